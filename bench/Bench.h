@@ -1,0 +1,23 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdio>
+#include <functional>
+
+// One figure per line: BENCH <name> <value> <unit>
+inline void Report(const char* name, double value, const char* unit)
+{
+    std::printf("BENCH %s %.4f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+inline double SecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void BenchGrid();
+void BenchSqlite();

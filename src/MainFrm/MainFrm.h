@@ -1,0 +1,99 @@
+#pragma once
+// The query workbench: builds candidate lists, runs the availability check over them and
+// shows the three result lists.
+
+#include <QMainWindow>
+#include <memory>
+
+namespace Ui {
+class FrmMain;
+}
+class QMenu;
+class QTimer;
+class QLabel;
+class QAction;
+class StringGrid;
+class CheckClient;
+class TFrmDictionary;
+class TFrmCollect;
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    void setDictionaryWindow(TFrmDictionary* w) { m_dictionary = w; }
+    void setCollectWindow(TFrmCollect* w) { m_collect = w; }
+    Ui::FrmMain* form() const { return m_ui.get(); }
+    QMenu* popup() const { return popGoTo; }
+    CheckClient* checkClient() const { return m_checker.get(); }
+    bool IsStayOnTop() const;
+    bool IsRunning() const;
+
+    // Show sequence and resize.
+    void FormShow();
+    void FormResize();
+    void ApplySkin();
+    void LoadDictCategories();
+    void LoadDomainTypes();
+    void LoadDomainTypeChecks();
+
+    // Menu handlers.
+    void menuOnTopClick();
+    void menuOnClickOpenClick();
+    void menuDictionaryClick();
+    void menuCollectClick();
+    void menuExportClick();
+    void menuSkinClick(int value);
+
+    // Builders.
+    void cbDictChange();
+    void btnCleanCheckListBoxClick();
+    void BuildCombineList();
+    void BuildMultiSuffixList();
+    void BuildImportList();
+
+    // The check run.
+    void btnDictClick();
+    void btnMultiTypeClick();
+    void sButton3Click();
+    void sButton2Click();
+    void ToggleQuery();
+    void RunQuery();
+
+    // Navigation, placement, links.
+    void GoToNClick();
+    void GoToFirstClick();
+    void GoToLastClick();
+    void PlaceWindow(int horizontal, int vertical); // -1 left/top, 0 centre, 1 right/bottom
+    void sgAllMouseDown(StringGrid* grid, Qt::MouseButton button);
+    void sgAllDblClick(StringGrid* grid);
+
+    quint8 isStopQuery = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void SetStayOnTop(bool on);
+    void RunHandler(void (TFrmMain::*builder)());
+    void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs);
+    void OpenLink(StringGrid* grid);
+    void bindCheckItem(QAction* a, void (TFrmMain::*handler)());
+
+    std::unique_ptr<Ui::FrmMain> m_ui;
+    QMenu* popGoTo = nullptr;
+    QTimer* tmClearMemory = nullptr;
+    QLabel* m_panel0 = nullptr;
+    QLabel* m_panel1 = nullptr;
+    std::unique_ptr<CheckClient> m_checker;
+    TFrmDictionary* m_dictionary = nullptr;
+    TFrmCollect* m_collect = nullptr;
+    bool m_inFormShow = false;
+    bool m_closing = false;
+    int m_runDepth = 0;
+};

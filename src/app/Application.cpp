@@ -1,0 +1,17 @@
+#include "app/Application.h"
+
+#include "CollectFrm/CollectFrm.h"
+#include "DictionaryFrm/DictionaryFrm.h"
+#include "MainFrm/MainFrm.h"
+
+AppWindows CreateWindows()
+{
+    AppWindows w;
+    w.main = std::make_unique<TFrmMain>();
+    w.main->setObjectName(QStringLiteral("FrmMain"));
+    w.dictionary = new TFrmDictionary(w.main.get());
+    w.collect = new TFrmCollect(w.main.get());
+    w.main->setDictionaryWindow(w.dictionary);
+    w.main->setCollectWindow(w.collect);
+    return w;
+}

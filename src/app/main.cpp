@@ -1,0 +1,37 @@
+#include "MainFrm/MainFrm.h"
+#include "SqliteTable3/SQLiteLib.h"
+#include "SqliteTable3/SQLiteTable3.h"
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+int main(int argc, char* argv[])
+{
+    // The SQLite library is bound before any window exists; a library that cannot be found
+    // shows up later, at the first database access.
+    QString loadFailure;
+    try {
+        sqlitelib::Load();
+    } catch (const ESQLiteException& e) {
+        loadFailure = e.message();
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
+    if (!loadFailure.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);
+        return 1;
+    }
+
+    AppWindows windows = CreateWindows();
+    TFrmMain* main = windows.main.get();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, main->size(), screen->availableGeometry()));
+    main->show();
+    return app.exec();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Gives freed heap back to the system, then handles pending events.
+void ClearMemory();

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// Removes characters with codes 0 to 32 from both ends (other white space stays).
+QString DelphiTrim(const QString& s);
+// A host name with at least one dot: letters, digits and hyphens per label, or an
+// internationalised name whose ASCII form is such a name.
+bool IsDomainName(const QString& text);

@@ -1,0 +1,51 @@
+#pragma once
+// Modal boxes, the text prompt and the URL opener go through here, so that tests can preset
+// the next answer and read what would have been shown instead of a box blocking the test.
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <optional>
+
+namespace ui {
+
+void ShowMessage(const QString& text);
+// Error box: caption "错误", error icon, one OK button.
+void ShowError(const QString& text);
+// Text prompt; cancelling gives back the default text.
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+// Hands a URL to the desktop's opener; false when nothing could open it.
+bool OpenUrl(const QUrl& url);
+// The program's default error report for an error that ended a handler.
+void ReportError(const std::exception& e);
+
+// Runs a handler body; an error ends the body and goes to the default error report.
+template <class F>
+void Guard(F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
+}
+
+namespace testing {
+struct Shown {
+    QString kind; // "message", "error", "report", "prompt", "url"
+    QString caption;
+    QString text;
+};
+// In test mode nothing is shown on screen; everything is recorded instead.
+void setTestMode(bool on);
+bool testMode();
+// Answers for the next prompts, in order; std::nullopt means Cancel. Empty queue = Cancel.
+void queueInput(std::optional<QString> answer);
+void setOpenUrlResult(bool ok);
+const QList<Shown>& shown();
+QStringList shownTexts(const QString& kind);
+void clear();
+} // namespace testing
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+// Go-to-record commands shared by the windows that show a grid.
+
+class QWidget;
+class StringGrid;
+
+namespace ui {
+// Row 1 becomes current (fails with "Grid index out of range" on a header-only grid).
+void GoToFirst(StringGrid* grid);
+// Row count - 1 becomes current.
+void GoToLast(StringGrid* grid);
+// Prompts for a record number; bad answers change nothing and show nothing. A stay-on-top
+// window is put to normal while the prompt is open.
+void GoToN(QWidget* window, StringGrid* grid);
+
+// Switches a window's stay-on-top style, keeping it shown.
+void SetStayOnTop(QWidget* window, bool on);
+bool IsStayOnTop(const QWidget* window);
+// True while SetStayOnTop re-shows a window (a window ignores that show).
+bool IsRestyling(const QWidget* window);
+} // namespace ui

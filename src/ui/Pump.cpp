@@ -1,0 +1,49 @@
+#include "ui/Pump.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+constexpr qint64 PassIntervalMs = 15;
+
+QElapsedTimer& lastPass()
+{
+    static QElapsedTimer t;
+    return t;
+}
+} // namespace
+
+void ProcessMessagesNow()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastPass().start();
+}
+
+void ProcessMessages()
+{
+    QElapsedTimer& t = lastPass();
+    if (t.isValid() && t.elapsed() < PassIntervalMs)
+        return;
+    ProcessMessagesNow();
+}
+
+void WaitProcessingMessages(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    if (!deadline.hasExpired())
+        loop.exec();
+    lastPass().start();
+}
+
+} // namespace ui

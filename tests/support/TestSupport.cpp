@@ -1,0 +1,98 @@
+#include "support/TestSupport.h"
+
+#include "SqliteTable3/SQLiteTable3.h"
+#include "helpers/SqliteHelper.h"
+#include "ui/Dialogs.h"
+#include "ui/StringGrid.h"
+
+#include <QFile>
+
+void TempDirTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    m_oldDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    ui::testing::clear();
+}
+
+void TempDirTest::TearDown()
+{
+    QDir::setCurrent(m_oldDir);
+    ui::testing::clear();
+}
+
+void TempDirTest::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray TempDirTest::readFile(const QString& name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+DictSpec SmallDictionary()
+{
+    DictSpec d;
+    d.categories = {
+        {1, QStringLiteral("请选择字典分类"), QStringLiteral("tb_Letter"), QStringLiteral("where 1 = 0")},
+        {2, QStringLiteral("全部拼音"), QStringLiteral("tb_Pinyin"), QString()},
+        {3, QStringLiteral("两位字母"), QStringLiteral("tb_Letter"), QStringLiteral("where Length(Word) = 2 order by rowid")},
+        {4, QStringLiteral("城市"), QStringLiteral("tb_City"), QString()},
+        {5, QStringLiteral("空分类"), QStringLiteral("tb_Zip"), QString()},
+    };
+    d.domainTypes = {
+        {0, QStringLiteral("com"), QStringLiteral("商业"), 1},
+        {1, QStringLiteral("cn"), QStringLiteral("中国"), 1},
+        {2, QStringLiteral("net"), QStringLiteral("网络"), 1},
+        {3, QStringLiteral("org"), QStringLiteral("组织"), 1},
+        {4, QStringLiteral("hidden"), QStringLiteral("隐藏"), 0},
+    };
+    d.words[QStringLiteral("tb_Pinyin")] = {QStringLiteral("a"), QStringLiteral("ba"), QStringLiteral("zhuang")};
+    d.words[QStringLiteral("tb_Letter")] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("xyz")};
+    d.words[QStringLiteral("tb_City")] = {QStringLiteral("beijing"), QStringLiteral("shanghai")};
+    return d;
+}
+
+void MakeDictionary(const QString& file, const DictSpec& spec, const QByteArray& key)
+{
+    QFile::remove(file);
+    TSQLiteDatabase db(file, key);
+    db.BeginTransaction();
+    CreateDictionarySchema(db);
+    for (auto it = spec.words.cbegin(); it != spec.words.cend(); ++it)
+        InsertWords(db, it.key(), it.value());
+    InsertDomainTypes(db, spec.domainTypes);
+    InsertCategories(db, spec.categories);
+    db.Commit();
+}
+
+void MakeDictionary(const QString& file, const DictSpec& spec)
+{
+    MakeDictionary(file, spec, DBKey());
+}
+
+QStringList GridRows(const StringGrid* grid, int cols)
+{
+    if (cols < 0)
+        cols = grid->ColCount();
+    QStringList out;
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << grid->Cell(c, r);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList Q(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* i : items)
+        out << QString::fromUtf8(i);
+    return out;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "helpers/DictionarySchema.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+// Every test runs in a fresh temporary current directory, with no boxes recorded yet.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+struct DictSpec {
+    QList<CategoryRow> categories;
+    QList<DomainTypeRow> domainTypes;
+    QMap<QString, QStringList> words;
+};
+
+// A small dictionary: a placeholder category then four usable ones; com, cn, net, org.
+DictSpec SmallDictionary();
+// Writes a keyed dictionary file with the project's own access layer.
+void MakeDictionary(const QString& file, const DictSpec& spec, const QByteArray& key);
+void MakeDictionary(const QString& file, const DictSpec& spec);
+
+// Grid contents as "a|b|c" per row, for compact assertions.
+class StringGrid;
+QStringList GridRows(const StringGrid* grid, int cols = -1);
+
+// A QStringList from UTF-8 literals.
+QStringList Q(std::initializer_list<const char*> items);
+
+// Readable QString values in failure messages.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

@@ -1,0 +1,163 @@
+#include "CollectFrm/CollectFrm.h"
+#include "DictionaryFrm/DictionaryFrm.h"
+#include "MainFrm/MainFrm.h"
+#include "app/Application.h"
+#include "helpers/IniHelper.h"
+#include "helpers/SqliteHelper.h"
+#include "support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/Skins.h"
+#include "ui_MainFrm.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class MainWindow : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        MakeDictionary(path(DBFileName), SmallDictionary());
+    }
+    void TearDown() override
+    {
+        m_windows.main.reset();
+        TempDirTest::TearDown();
+    }
+    TFrmMain* start()
+    {
+        m_windows = CreateWindows();
+        m_windows.main->show();
+        return m_windows.main.get();
+    }
+    Ui::FrmMain* f() const { return m_windows.main->form(); }
+    AppWindows m_windows;
+};
+
+TEST_F(MainWindow, FirstStartWithoutSettings)
+{
+    TFrmMain* w = start();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillmere V1.1"));
+    EXPECT_TRUE(w->IsStayOnTop());
+    EXPECT_TRUE(f()->menuOnTop->isChecked());
+    EXPECT_TRUE(f()->menuDoubleClickOpen->isChecked());
+    EXPECT_FALSE(f()->menuOnClickOpen->isChecked());
+    EXPECT_FALSE(f()->menuCollect->isVisible());
+    EXPECT_TRUE(f()->menuSkinTheFrog->isChecked());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Config.ini")))) << "nothing is written at start-up";
+
+    const QStringList tabs = {f()->pageInit->tabText(0), f()->pageInit->tabText(1), f()->pageInit->tabText(2),
+                              f()->pageDomain->tabText(0), f()->pageDomain->tabText(1), f()->pageDomain->tabText(2)};
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("字典组合查询"), QStringLiteral("多后缀查询"), QStringLiteral("批量输入查询"),
+                                 QStringLiteral("全部域名（0）"), QStringLiteral("未注册域名（0）"), QStringLiteral("查询超时（0）")}));
+    for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {
+        EXPECT_EQ(GridRows(g), QStringList{QStringLiteral("序号|域名|长度|状态")});
+        EXPECT_EQ(g->FixedRows(), 0);
+        EXPECT_EQ(g->ColWidth(0), 100);
+        EXPECT_EQ(g->ColWidth(2), 100);
+        EXPECT_EQ(g->ColWidth(3), 100);
+    }
+    // Lists from the dictionary: the third category, the first domain type, nothing ticked.
+    EXPECT_EQ(f()->cbDict->count(), 5);
+    EXPECT_EQ(f()->cbDict->currentText(), QStringLiteral("03.两位字母 [ 2 ]"));
+    EXPECT_EQ(f()->cbDomainType->count(), 4);
+    EXPECT_EQ(f()->cbDomainType->currentText(), QStringLiteral("00.com [ 商业 ]"));
+    ASSERT_EQ(f()->clbDomainType->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(f()->clbDomainType->Checked(i));
+    EXPECT_EQ(f()->clbDomainType->ItemIndex(), 0);
+    EXPECT_TRUE(ui::testing::shown().isEmpty());
+
+    // The other two windows exist, hidden, with their captions; closing them only hides them.
+    EXPECT_EQ(m_windows.dictionary->windowTitle(), QStringLiteral("域名字典"));
+    EXPECT_EQ(m_windows.collect->windowTitle(), QStringLiteral("域名字典采集数据"));
+    EXPECT_FALSE(m_windows.dictionary->isVisible());
+    f()->menuDictionary->trigger();
+    EXPECT_TRUE(m_windows.dictionary->isVisible());
+    m_windows.dictionary->close();
+    EXPECT_FALSE(m_windows.dictionary->isVisible());
+    EXPECT_FALSE(m_windows.dictionary->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(MainWindow, StoredSettingsApply)
+{
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=yes\r\nisDoubleClickOpen=0\r\nWho=KiVo\r\nSkin=3\r\n");
+    TFrmMain* w = start();
+    EXPECT_FALSE(w->IsStayOnTop());
+    EXPECT_FALSE(f()->menuOnTop->isChecked());
+    EXPECT_TRUE(f()->menuOnClickOpen->isChecked());
+    EXPECT_FALSE(f()->menuDoubleClickOpen->isChecked());
+    EXPECT_TRUE(f()->menuCollect->isVisible());
+    EXPECT_TRUE(f()->menuSkinWood->isChecked());
+    EXPECT_EQ(ui::CurrentSkin(), QStringLiteral("03Wood (internal)"));
+    f()->menuCollect->trigger();
+    EXPECT_TRUE(m_windows.collect->isVisible());
+}
+
+TEST_F(MainWindow, UnreadableSettingsGiveNormalWindowAndSingleClick)
+{
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("Config.ini"))));
+    TFrmMain* w = start();
+    EXPECT_FALSE(w->IsStayOnTop());
+    EXPECT_TRUE(f()->menuOnClickOpen->isChecked());
+    EXPECT_FALSE(f()->menuCollect->isVisible());
+}
+
+TEST_F(MainWindow, StayOnTopToggleWritesItsKeyEveryClick)
+{
+    TFrmMain* w = start();
+    f()->menuOnTop->trigger();
+    EXPECT_FALSE(w->IsStayOnTop());
+    EXPECT_FALSE(f()->menuOnTop->isChecked());
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("OnTop"), {}), QStringLiteral("0"));
+    f()->menuOnTop->trigger();
+    EXPECT_TRUE(w->IsStayOnTop());
+    EXPECT_TRUE(f()->menuOnTop->isChecked());
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("OnTop"), {}), QStringLiteral("1"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(f()->cbDict->count(), 5) << "re-showing after a style change must not reload the lists";
+}
+
+TEST_F(MainWindow, LinkModeItemsAlwaysSwitchModes)
+{
+    start();
+    // Clicking the item that is already checked switches too.
+    f()->menuDoubleClickOpen->trigger();
+    EXPECT_TRUE(f()->menuOnClickOpen->isChecked());
+    EXPECT_FALSE(f()->menuDoubleClickOpen->isChecked());
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("isDoubleClickOpen"), {}), QStringLiteral("0"));
+    f()->menuOnClickOpen->trigger();
+    EXPECT_FALSE(f()->menuOnClickOpen->isChecked());
+    EXPECT_TRUE(f()->menuDoubleClickOpen->isChecked());
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("isDoubleClickOpen"), {}), QStringLiteral("1"));
+}
+
+TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
+{
+    TFrmMain* w = start();
+    QApplication::processEvents();
+    const int extra = w->width() - f()->sgAll->width();
+    w->resize(811 + extra, 500);
+    QApplication::processEvents();
+    ASSERT_EQ(f()->sgAll->width(), 811);
+    for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {
+        EXPECT_EQ(g->ColWidth(1), 481);
+        EXPECT_EQ(g->ColWidth(0), 100);
+        EXPECT_EQ(g->ColWidth(3), 100);
+    }
+}
+
+TEST_F(MainWindow, UnusableDictionaryIsReportedByEachFill)
+{
+    QFile::remove(path(DBFileName));
+    start();
+    const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
+    ASSERT_EQ(shown.size(), 3);
+    for (const QString& m : shown)
+        EXPECT_TRUE(m.startsWith(QStringLiteral("异常类名：ESQLiteException\r异常信息：Error executing SQL."))) << m.toStdString();
+    EXPECT_EQ(f()->cbDict->count(), 0);
+}
+
+} // namespace

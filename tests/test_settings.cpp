@@ -1,0 +1,91 @@
+#include "helpers/IniHelper.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+namespace {
+
+const QString Main = QStringLiteral("Main");
+
+class Settings : public TempDirTest {};
+
+TEST_F(Settings, MissingFileGivesDefaultsAndCreatesNothing)
+{
+    EXPECT_EQ(ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")), QStringLiteral("1"));
+    EXPECT_EQ(ReadIniInteger(Main, QStringLiteral("Skin"), 1), 1);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Config.ini"))));
+}
+
+TEST_F(Settings, WriteCreatesSectionThenUpdatesInPlace)
+{
+    ASSERT_TRUE(WriteIniString(Main, QStringLiteral("Who"), QStringLiteral("维护者")));
+    EXPECT_EQ(readFile(QStringLiteral("Config.ini")), QByteArray("[Main]\r\nWho=维护者\r\n"));
+    writeFile(QStringLiteral("Config.ini"), "; comment\r\n[Other]\r\nOnTop=9\r\n[main]\r\nonTop=1\r\nSkin=2\r\n");
+    ASSERT_TRUE(WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("0")));
+    ASSERT_TRUE(WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1")));
+    EXPECT_EQ(readFile(QStringLiteral("Config.ini")),
+              QByteArray("; comment\r\n[Other]\r\nOnTop=9\r\n[main]\r\nOnTop=0\r\nSkin=2\r\nisDoubleClickOpen=1\r\n"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("Other"), QStringLiteral("OnTop"), {}), QStringLiteral("9"));
+}
+
+TEST_F(Settings, HandEditIsSeenAtNextRead)
+{
+    WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1"));
+    writeFile(QStringLiteral("Config.ini"), "[Main]\nOnTop = \"0\"\n");
+    EXPECT_EQ(ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")), QStringLiteral("0"));
+}
+
+TEST_F(Settings, IntegerConversion)
+{
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {{"3", 3}, {"0x3", 3}, {"0X1f", 31}, {"7", 7}, {"-4", -4}, {"abc", 1}, {"0x", 1}, {"", 1}, {"3.5", 1}, {"99999999999", 1}};
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("Config.ini"), QByteArray("[Main]\nSkin=") + c.stored + "\n");
+        EXPECT_EQ(ReadIniInteger(Main, QStringLiteral("Skin"), 1), c.expected) << c.stored;
+    }
+}
+
+TEST_F(Settings, GarbageFilesGiveDefaults)
+{
+    const QByteArray huge(10 * 1024, 'v');
+    const QByteArray cases[] = {
+        "garbage line\n=no key\n[[[\n",
+        "OnTop=0\n", // no section
+        QByteArray("\x00\xff\xfe\x01\x02[Main\x00\n\x80\x81", 12),
+        "[Main]\nOther=" + huge + "\n",
+    };
+    for (const QByteArray& bytes : cases) {
+        writeFile(QStringLiteral("Config.ini"), bytes);
+        EXPECT_EQ(ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")), QStringLiteral("1"));
+        EXPECT_EQ(ReadIniInteger(Main, QStringLiteral("Skin"), 1), 1);
+    }
+    writeFile(QStringLiteral("Config.ini"), "[Main]\nWho=" + huge + "\n");
+    EXPECT_EQ(ReadIniString(Main, QStringLiteral("Who"), {}).size(), huge.size());
+}
+
+TEST_F(Settings, UnreadableFileFailsSilently)
+{
+    // A directory where the file should be: neither readable nor writable as a file.
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("Config.ini"))));
+    EXPECT_EQ(ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")), QString());
+    EXPECT_EQ(ReadIniInteger(Main, QStringLiteral("Skin"), 1), -1);
+    EXPECT_FALSE(WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")));
+}
+
+TEST_F(Settings, MaintainerCodeIgnoresLetterCase)
+{
+    const struct {
+        const char* who;
+        bool on;
+    } cases[] = {{"KIVO", true}, {"kivo", true}, {"KiVo", true}, {"", false}, {"kiv", false}, {"k i v o", false}};
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("Config.ini"), QByteArray("[Main]\nWho=") + c.who + "\n");
+        EXPECT_EQ(IsMaintainerMode(), c.on) << c.who;
+    }
+    QFile::remove(path(QStringLiteral("Config.ini")));
+    EXPECT_FALSE(IsMaintainerMode());
+}
+
+} // namespace
