@@ -21,3 +21,4 @@ inline double SecondsOf(const std::function<void()>& work)
 
 void BenchGrid();
 void BenchSqlite();
+void BenchQuery();

@@ -22,5 +22,7 @@ int main(int argc, char** argv)
         BenchGrid();
     if (only.isEmpty() || only == QLatin1String("sqlite"))
         BenchSqlite();
+    if (only.isEmpty() || only == QLatin1String("query"))
+        BenchQuery();
     return 0;
 }

@@ -121,7 +121,9 @@ int CheckClient::ConfiguredTimeoutSeconds()
 
 QUrl CheckClient::RequestUrl(const QUrl& base, const QString& domain)
 {
-    QByteArray address = base.toEncoded(QUrl::StripTrailingSlash);
+    QByteArray address = base.toEncoded();
+    while (address.endsWith('/'))
+        address.chop(1);
     address += RequestPath.toLatin1();
     address += QUrl::toPercentEncoding(domain);
     return QUrl::fromEncoded(address, QUrl::StrictMode);

@@ -525,7 +525,7 @@ void TFrmMain::RunQuery()
         if (isStopQuery == 1 || m_closing)
             return;
         // The pause before each request keeps handling events; a stop during it ends the run.
-        ui::WaitProcessingMessages(600);
+        ui::WaitProcessingMessages(m_pauseMs);
         if (isStopQuery == 1 || m_closing)
             return;
         const QString d = all->Cell(1, r);

@@ -71,6 +71,8 @@ public:
     void sgAllDblClick(StringGrid* grid);
 
     quint8 isStopQuery = 0;
+    // The pause before each request (tests shorten it).
+    void setQueryPauseMs(int ms) { m_pauseMs = ms; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -96,4 +98,5 @@ private:
     bool m_inFormShow = false;
     bool m_closing = false;
     int m_runDepth = 0;
+    int m_pauseMs = 600;
 };

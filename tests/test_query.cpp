@@ -1,0 +1,385 @@
+#include "MainFrm/CheckClient.h"
+#include "MainFrm/MainFrm.h"
+#include "app/Application.h"
+#include "helpers/IniHelper.h"
+#include "helpers/SqliteHelper.h"
+#include "support/LocalService.h"
+#include "support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui_MainFrm.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Reply = LocalService::Reply;
+
+Reply body(const QByteArray& b, int delayMs = 0)
+{
+    Reply r;
+    r.body = b;
+    r.delayMs = delayMs;
+    return r;
+}
+
+class Query : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DictSpec spec = SmallDictionary();
+        spec.categories << CategoryRow{6, QStringLiteral("坏分类"), QStringLiteral("tb_Letter"), QStringLiteral("where nope = 1")};
+        QStringList many;
+        for (int i = 0; i < 3000; ++i)
+            many << QStringLiteral("w%1").arg(i);
+        spec.words[QStringLiteral("tb_English")] = many;
+        spec.categories << CategoryRow{7, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
+        // The bad category is only counted when the file is made; it fails when queried.
+        spec.categories[5].myWhere = QString();
+        MakeDictionary(path(DBFileName), spec);
+        auto db = OpenDatabase();
+        db->ExecSQL(QStringLiteral("update vb_Counter set myWhere = 'where nope = 1' where id = 6"));
+        db.reset();
+
+        ASSERT_TRUE(service.start());
+        writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
+        windows = CreateWindows();
+        w = windows.main.get();
+        w->setQueryPauseMs(10);
+        w->show();
+        ui::testing::clear();
+    }
+    void TearDown() override
+    {
+        windows.main.reset();
+        TempDirTest::TearDown();
+    }
+    Ui::FrmMain* f() const { return w->form(); }
+    void importNames(const QString& text)
+    {
+        f()->pageInit->setCurrentWidget(f()->tabImport);
+        f()->memImport->setPlainText(text);
+    }
+    void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Clicks a button from inside whatever loop runs `ms` milliseconds from now.
+    void clickLater(int ms, QPushButton* b)
+    {
+        QTimer::singleShot(ms, w, [this, b] { click(b); });
+    }
+
+    LocalService service;
+    AppWindows windows;
+    TFrmMain* w = nullptr;
+};
+
+TEST(CheckResultRules, Table)
+{
+    const struct {
+        const char* answer;
+        bool answered, free, taken, bad, timedOut;
+        const char* status;
+    } cases[] = {
+        {"200", true, false, false, false, false, ""},
+        {"210", false, false, false, false, false, "接口失败"},
+        {"200 210 213", true, true, false, false, true, "查询超时"},
+        {"200 211 212", true, false, true, true, false, "参数错误"},
+        {"<b>1200</b> 210", true, true, false, false, false, "尚未注册"},
+        {"200 211", true, false, true, false, false, "已经注册"},
+        {"", false, false, false, false, false, "接口失败"},
+    };
+    for (const auto& c : cases) {
+        const CheckOutcome o = CheckResult(QString::fromUtf8(c.answer));
+        EXPECT_EQ(o.answered, c.answered) << c.answer;
+        EXPECT_EQ(o.free, c.free) << c.answer;
+        EXPECT_EQ(o.taken, c.taken) << c.answer;
+        EXPECT_EQ(o.badParameter, c.bad) << c.answer;
+        EXPECT_EQ(o.timedOut, c.timedOut) << c.answer;
+        EXPECT_EQ(o.status, QString::fromUtf8(c.status)) << c.answer;
+    }
+}
+
+TEST(CheckRequest, NameIsOneEncodedQueryValue)
+{
+    const QUrl base(QStringLiteral("http://127.0.0.1:8080/"));
+    const struct {
+        const char* name;
+        const char* encoded;
+    } cases[] = {
+        {"abc.com", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain=abc.com"},
+        {"a&b=c.com", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain=a%26b%3Dc.com"},
+        {"x#y.cn", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain=x%23y.cn"},
+        {"a+b c.com", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain=a%2Bb%20c.com"},
+        {"中文.com", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain=%E4%B8%AD%E6%96%87.com"},
+        {"", "http://127.0.0.1:8080/cgi-bin/check.cgi?area_domain="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckClient::RequestUrl(base, QString::fromUtf8(c.name)).toEncoded(), QByteArray(c.encoded)) << c.name;
+}
+
+TEST_F(Query, CombineBuilderJoinsPrefixWordSuffixAndType)
+{
+    f()->cbDict->setCurrentIndex(1); // 全部拼音: a, ba, zhuang
+    f()->edPrefix->setText(QStringLiteral("qm"));
+    f()->cbDomainType->setCurrentIndex(1); // cn
+    service.setAnswers({}, "200 211");
+    click(f()->btnDict);
+    EXPECT_EQ(GridRows(f()->sgAll), Q({"序号|域名|长度|状态", "1|qma.cn|3|已经注册", "2|qmba.cn|4|已经注册", "3|qmzhuang.cn|8|已经注册"}));
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(3)"));
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+    EXPECT_EQ(service.domains(), Q({"qma.cn", "qmba.cn", "qmzhuang.cn"}));
+}
+
+TEST_F(Query, ChoosingThePlaceholderSelectsTheSecondCategory)
+{
+    f()->cbDict->setCurrentIndex(0);
+    emit f()->cbDict->activated(0);
+    EXPECT_EQ(f()->cbDict->currentIndex(), 1);
+}
+
+TEST_F(Query, EmptyCategoryLeavesTheHeaderAndCaption)
+{
+    f()->cbDict->setCurrentIndex(4); // 空分类
+    click(f()->btnDict);
+    EXPECT_EQ(f()->sgAll->RowCount(), 1);
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名（0）"));
+    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+}
+
+TEST_F(Query, MultiSuffixBuilderNumbersByPosition)
+{
+    f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+    f()->clbDomainType->SetChecked(1, true);
+    f()->clbDomainType->SetChecked(3, true);
+    f()->edDomain->setText(QStringLiteral("  quill  "));
+    click(f()->btnMultiType);
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "2|quill.cn|5", "4|quill.org|5"}));
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(2)"));
+
+    f()->edDomain->clear();
+    click(f()->btnMultiType);
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "2||"}));
+    EXPECT_EQ(f()->edDomain->text(), QStringLiteral("请在此处输入要查询的域名"));
+
+    click(f()->btnCleanCheckListBox);
+    for (int i = 0; i < f()->clbDomainType->Count(); ++i)
+        EXPECT_FALSE(f()->clbDomainType->Checked(i));
+}
+
+TEST_F(Query, AllSuffixesButtonTicksEveryTypeAndRuns)
+{
+    f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+    f()->edDomain->setText(QStringLiteral("quill"));
+    click(f()->sButton2);
+    EXPECT_EQ(service.domains(), Q({"quill.com", "quill.cn", "quill.net", "quill.org"}));
+}
+
+TEST_F(Query, ImportBuilderShowsNoBoxesAndKeepsTheCaption)
+{
+    importNames(QStringLiteral("abc.com\n\n   \n  xyz  \n a.b.c \n"));
+    click(f()->sButton3);
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "1|abc.com|3", "2|xyz|0", "3|a.b.c|1"}));
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(3)"));
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("message")).isEmpty());
+}
+
+TEST_F(Query, WholeRunSortsTheAnswers)
+{
+    service.setAnswers({{QStringLiteral("free1.com"), "<p>200</p><p>210</p>"},
+                        {QStringLiteral("free2.com"), "200 210"},
+                        {QStringLiteral("taken.com"), "200 211"},
+                        {QStringLiteral("bad.com"), "200 212"},
+                        {QStringLiteral("slow.com"), "200 213"},
+                        {QStringLiteral("both.com"), "200 210 213"},
+                        {QStringLiteral("silent.com"), "200"},
+                        {QStringLiteral("broken.com"), "500 error"}});
+    importNames(QStringLiteral("free1.com\ntaken.com\nbad.com\nslow.com\nboth.com\nsilent.com\nbroken.com\nfree2.com\nnodot"));
+    click(f()->sButton3);
+    EXPECT_EQ(GridRows(f()->sgAll), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|taken.com|5|已经注册",
+                                       "3|bad.com|3|参数错误", "4|slow.com|4|查询超时", "5|both.com|4|查询超时",
+                                       "6|silent.com|6|", "7|broken.com|6|接口失败", "8|free2.com|5|尚未注册",
+                                       "9|nodot|0|已经注册"}));
+    EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|both.com|4|尚未注册", "3|free2.com|5|尚未注册"}));
+    EXPECT_EQ(GridRows(f()->sgBusy), Q({"序号|域名|长度|状态", "1|slow.com|4|查询超时", "2|both.com|4|查询超时"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(3)"));
+    EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(2)"));
+    EXPECT_EQ(f()->sgAll->Row(), 9);
+    EXPECT_EQ(w->isStopQuery, 0);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 9 / 9，未注册 3"));
+
+    // A new start empties the lists but keeps the captions until new entries arrive.
+    service.setAnswers({}, "200 211");
+    importNames(QStringLiteral("x.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(f()->sgUReg->RowCount(), 1);
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(3)"));
+}
+
+TEST_F(Query, AppendedLengthCountsCharactersBeforeTheFirstDot)
+{
+    service.setAnswers({}, "200 210");
+    importNames(QStringLiteral("abc.com.cn\nnodot\n.lead"));
+    click(f()->sButton3);
+    EXPECT_EQ(GridRows(f()->sgUReg, 3), Q({"序号|域名|长度", "1|abc.com.cn|3", "2|nodot|-1", "3|.lead|0"}));
+}
+
+TEST_F(Query, NamesReachTheServiceExactlyAsTyped)
+{
+    importNames(QStringLiteral("a b.com\n中文.中国\nx&area_domain=y.com\nq#frag.cn\nplus+sign.net"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"a b.com", "中文.中国", "x&area_domain=y.com", "q#frag.cn", "plus+sign.net"}));
+    for (const QByteArray& t : service.targets()) {
+        EXPECT_FALSE(t.contains('#')) << t.constData();
+        EXPECT_EQ(t.count('&'), 0) << t.constData();
+    }
+}
+
+TEST_F(Query, UnansweredChecksCountAsInterfaceFailures)
+{
+    service.setHandler([](const QString& d, const QByteArray&) {
+        Reply r = body("200 210");
+        if (d == QLatin1String("cut.com"))
+            r.mode = LocalService::Mode::CloseMidway;
+        if (d == QLatin1String("err.com"))
+            r.status = 503;
+        return r;
+    });
+    importNames(QStringLiteral("cut.com\nerr.com\nok.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|cut.com|3|接口失败", "2|err.com|3|接口失败", "3|ok.com|2|尚未注册"}));
+
+    service.stop(); // refused from now on
+    importNames(QStringLiteral("refused.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("接口失败"));
+}
+
+TEST_F(Query, HangingServiceHitsTheTimeLimit)
+{
+    WriteIniString(QStringLiteral("Main"), QStringLiteral("ServiceTimeout"), QStringLiteral("1"));
+    service.setHandler([](const QString&, const QByteArray&) {
+        Reply r;
+        r.mode = LocalService::Mode::Hang;
+        return r;
+    });
+    importNames(QStringLiteral("hang.com"));
+    QElapsedTimer t;
+    t.start();
+    click(f()->sButton3);
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("接口失败"));
+    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+}
+
+TEST_F(Query, NoServiceAddressSendsNothing)
+{
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\n");
+    importNames(QStringLiteral("a.com\nb.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{ServiceUrlHelp});
+    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+}
+
+TEST_F(Query, StopDuringABuild)
+{
+    f()->cbDict->setCurrentIndex(6); // 3000 words
+    clickLater(5, f()->sButton3);    // any query button stops
+    click(f()->btnDict);
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+    EXPECT_EQ(w->isStopQuery, 1);
+    EXPECT_LT(f()->sgAll->RowCount(), 3001);
+    EXPECT_TRUE(service.domains().isEmpty());
+
+    // The next click starts a fresh run.
+    importNames(QStringLiteral("again.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"again.com"}));
+    EXPECT_EQ(w->isStopQuery, 0);
+}
+
+TEST_F(Query, StopDuringAWaitLetsThatCheckFinish)
+{
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("first.com"))
+            clickLater(50, f()->sButton3); // stop while the answer is on its way
+        return body("200 210", 300);
+    });
+    importNames(QStringLiteral("first.com\nsecond.com\nthird.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"first.com"}));
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+    // The lists were emptied by the stop; the finished check lands as entry 1 of its list.
+    EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|first.com|5|尚未注册"}));
+    EXPECT_EQ(f()->sgAll->RowCount(), 1);
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(1)"));
+}
+
+TEST_F(Query, StopDuringThePausePreventsTheNextRequest)
+{
+    w->setQueryPauseMs(400);
+    importNames(QStringLiteral("a.com\nb.com"));
+    clickLater(100, f()->sButton3);
+    click(f()->sButton3);
+    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+}
+
+TEST_F(Query, DoubleToggleStartsANestedRun)
+{
+    service.setHandler([this](const QString&, const QByteArray&) {
+        if (service.domains().size() == 1) {
+            clickLater(20, f()->sButton3); // stop
+            clickLater(40, f()->sButton3); // and start again, nested in the first run's wait
+        }
+        return body("200 211", 100);
+    });
+    importNames(QStringLiteral("outer1.com\nouter2.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+    // The nested run checks both names; the first run then carries on over the same list.
+    EXPECT_EQ(service.domains().mid(0, 3), Q({"outer1.com", "outer1.com", "outer2.com"}));
+    EXPECT_EQ(w->isStopQuery, 0);
+}
+
+TEST_F(Query, AnErrorEndsTheRunAndTheNextClickStarts)
+{
+    f()->cbDict->setCurrentIndex(5); // 坏分类: its word query fails
+    click(f()->btnDict);
+    const QStringList reports = ui::testing::shownTexts(QStringLiteral("report"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Error executing SQL."))) << reports[0].toStdString();
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+
+    importNames(QStringLiteral("next.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"next.com"}));
+}
+
+TEST_F(Query, PauseBeforeEachRequestIsKept)
+{
+    w->setQueryPauseMs(600);
+    importNames(QStringLiteral("a.com\nb.com"));
+    QElapsedTimer t;
+    t.start();
+    click(f()->sButton3);
+    EXPECT_GE(t.elapsed(), 1200);
+}
+
+TEST_F(Query, ClosingDuringARunStopsItAndSendsNothingMore)
+{
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("a.com"))
+            QTimer::singleShot(20, w, [this] { w->close(); });
+        return body("200 210", 200);
+    });
+    importNames(QStringLiteral("a.com\nb.com\nc.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"a.com"}));
+    EXPECT_FALSE(w->isVisible());
+}
+
+} // namespace
