@@ -20,5 +20,6 @@ inline double SecondsOf(const std::function<void()>& work)
 }
 
 void BenchGrid();
+void BenchExport();
 void BenchSqlite();
 void BenchQuery();

@@ -1,4 +1,7 @@
 #include "Bench.h"
+#include "helpers/SGridHelper.h"
+
+#include <QFile>
 #include "ui/Pump.h"
 #include "ui/StringGrid.h"
 
@@ -31,4 +34,22 @@ void BenchGrid()
         ui::ProcessMessagesNow();
     });
     Report("grid_append_111110_rows", s, "s");
+}
+
+void BenchExport()
+{
+    StringGrid grid;
+    grid.setObjectName(QStringLiteral("sgUReg"));
+    grid.SetColCount(4);
+    grid.SetRowCount(100001);
+    for (int r = 0; r <= 100000; ++r) {
+        grid.SetCell(0, r, QString::number(r));
+        grid.SetCell(1, r, QStringLiteral("name%1.com").arg(r));
+        grid.SetCell(2, r, QString::number(4 + r % 5));
+        grid.SetCell(3, r, QStringLiteral("尚未注册"));
+    }
+    QString file;
+    const double s = SecondsOf([&] { file = WriteGridsWorkbook({&grid}); });
+    QFile::remove(file);
+    Report("export_100000x4_s", s, "s");
 }

@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         BenchGrid();
+    if (only.isEmpty() || only == QLatin1String("export"))
+        BenchExport();
     if (only.isEmpty() || only == QLatin1String("sqlite"))
         BenchSqlite();
     if (only.isEmpty() || only == QLatin1String("query"))

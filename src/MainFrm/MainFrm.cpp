@@ -36,15 +36,6 @@ const QString Running = QStringLiteral("终止查询");
 const QString DomainTypeSql = SqlLines({QStringLiteral(" select * "), QStringLiteral(" from tb_Domaintype "),
                                         QStringLiteral(" where isShow = 1 "), QStringLiteral(" order by id asc ")});
 
-// Half of a difference, a .5 going to the even neighbour (631 -> 316, 633 -> 316, -101 -> -50).
-int halfToEven(int x)
-{
-    if (x % 2 == 0)
-        return x / 2;
-    const int lo = int(std::floor(x / 2.0));
-    return lo % 2 == 0 ? lo : lo + 1;
-}
-
 QString formatDuration(qint64 seconds)
 {
     return QStringLiteral("%1:%2:%3")
@@ -588,7 +579,7 @@ void TFrmMain::PlaceWindow(int horizontal, int vertical)
     const QRect s = screen->geometry();
     const QRect f = frameGeometry();
     auto place = [](int mode, int screenSize, int size) {
-        return mode < 0 ? 0 : mode == 0 ? halfToEven(screenSize - size) : screenSize - size;
+        return mode < 0 ? 0 : mode == 0 ? HalfToEven(screenSize - size) : screenSize - size;
     };
     move(place(horizontal, s.width(), f.width()), place(vertical, s.height(), f.height()));
 }

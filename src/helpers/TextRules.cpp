@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <cmath>
 
 QString DelphiTrim(const QString& s)
 {
@@ -21,4 +22,12 @@ bool IsDomainName(const QString& text)
     if (ace.isEmpty() || ace.size() > 253)
         return false;
     return hostRe.match(QString::fromLatin1(ace)).hasMatch();
+}
+
+int HalfToEven(int x)
+{
+    if (x % 2 == 0)
+        return x / 2;
+    const int lo = int(std::floor(x / 2.0));
+    return lo % 2 == 0 ? lo : lo + 1;
 }

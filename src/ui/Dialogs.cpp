@@ -16,6 +16,7 @@ struct TestState {
     bool on = false;
     std::deque<std::optional<QString>> inputs;
     bool openUrlResult = true;
+    std::function<void()> promptHook;
     QList<testing::Shown> shown;
 };
 
@@ -58,6 +59,8 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 {
     if (state().on) {
         record(QStringLiteral("prompt"), caption, prompt);
+        if (state().promptHook)
+            state().promptHook();
         std::optional<QString> answer;
         if (!state().inputs.empty()) {
             answer = state().inputs.front();
@@ -103,6 +106,10 @@ void queueInput(std::optional<QString> answer)
 {
     state().inputs.push_back(std::move(answer));
 }
+void onPrompt(std::function<void()> hook)
+{
+    state().promptHook = std::move(hook);
+}
 void setOpenUrlResult(bool ok)
 {
     state().openUrlResult = ok;
@@ -124,6 +131,7 @@ void clear()
     state().shown.clear();
     state().inputs.clear();
     state().openUrlResult = true;
+    state().promptHook = nullptr;
 }
 } // namespace testing
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -43,6 +44,8 @@ bool testMode();
 // Answers for the next prompts, in order; std::nullopt means Cancel. Empty queue = Cancel.
 void queueInput(std::optional<QString> answer);
 void setOpenUrlResult(bool ok);
+// Called while a prompt is "open", so a test can look at the windows meanwhile.
+void onPrompt(std::function<void()> hook);
 const QList<Shown>& shown();
 QStringList shownTexts(const QString& kind);
 void clear();

@@ -1,0 +1,255 @@
+#include "MainFrm/MainFrm.h"
+#include "app/Application.h"
+#include "helpers/IniHelper.h"
+#include "helpers/SGridHelper.h"
+#include "helpers/SqliteHelper.h"
+#include "helpers/TextRules.h"
+#include "support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/Skins.h"
+#include "ui_MainFrm.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+class Commands : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        MakeDictionary(path(DBFileName), SmallDictionary());
+    }
+    void TearDown() override
+    {
+        windows.main.reset();
+        TempDirTest::TearDown();
+    }
+    TFrmMain* start()
+    {
+        windows = CreateWindows();
+        windows.main->show();
+        ui::testing::clear();
+        return windows.main.get();
+    }
+    Ui::FrmMain* f() const { return windows.main->form(); }
+    static void addRows(StringGrid* g, const QStringList& names)
+    {
+        for (const QString& n : names) {
+            g->SetRowCount(g->RowCount() + 1);
+            const int r = g->RowCount() - 1;
+            g->SetCell(0, r, QString::number(r));
+            g->SetCell(1, r, n);
+        }
+    }
+    AppWindows windows;
+};
+
+TEST_F(Commands, GoToRecord)
+{
+    TFrmMain* w = start();
+    StringGrid* g = f()->sgAll;
+    addRows(g, {QStringLiteral("a.com"), QStringLiteral("b.com"), QStringLiteral("c.com"), QStringLiteral("d.com"), QStringLiteral("e.com")});
+    f()->GoToLast->trigger();
+    EXPECT_EQ(g->Row(), 5);
+    f()->GoToFirst->trigger();
+    EXPECT_EQ(g->Row(), 1);
+
+    const struct {
+        std::optional<QString> answer; // nullopt: Cancel
+        int rowAfter;
+    } cases[] = {{QStringLiteral("3"), 3}, {QStringLiteral("0"), 3},  {std::nullopt, 1},       {QStringLiteral("4"), 4},
+                 {QStringLiteral("99"), 4}, {QStringLiteral("-1"), 4}, {QStringLiteral("abc"), 4}, {QString(), 4}};
+    for (const auto& c : cases) {
+        ui::testing::queueInput(c.answer);
+        bool onTopDuringPrompt = true;
+        ui::testing::onPrompt([&] { onTopDuringPrompt = w->IsStayOnTop(); });
+        f()->GoToN->trigger();
+        EXPECT_EQ(g->Row(), c.rowAfter) << c.answer.value_or(QStringLiteral("<cancel>")).toStdString();
+        EXPECT_FALSE(onTopDuringPrompt);
+        EXPECT_TRUE(w->IsStayOnTop());
+    }
+    ui::testing::onPrompt(nullptr);
+    const QList<ui::testing::Shown> shown = ui::testing::shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0].caption, QStringLiteral("前往第 n 条记录"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("输入 1-5 范围的数字："));
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("report")).isEmpty());
+
+    // A normal window stays normal around the prompt.
+    f()->menuOnTop->trigger();
+    f()->GoToN->trigger();
+    EXPECT_FALSE(w->IsStayOnTop());
+}
+
+TEST_F(Commands, GoToRecordOnAnEmptyList)
+{
+    start();
+    f()->GoToN->trigger(); // Cancel: row 1 does not exist; nothing is shown
+    EXPECT_EQ(f()->sgAll->Row(), 0);
+    f()->GoToFirst->trigger();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("report")), QStringList{QStringLiteral("Grid index out of range")});
+    f()->GoToLast->trigger();
+    EXPECT_EQ(f()->sgAll->Row(), 0);
+}
+
+TEST(Placement, HalvesRoundToEven)
+{
+    const int cases[][2] = {{631, 316}, {633, 316}, {-101, -50}, {1366 - 735, 316}, {0, 0}, {4, 2}, {-3, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HalfToEven(c[0]), c[1]) << c[0];
+}
+
+TEST_F(Commands, PlacementUsesTheWholeScreen)
+{
+    TFrmMain* w = start();
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    f()->mRightBottom->trigger();
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(s.width() - w->frameGeometry().width(), s.height() - w->frameGeometry().height()));
+    f()->mCenterTop->trigger();
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(HalfToEven(s.width() - w->frameGeometry().width()), 0));
+    w->resize(s.width() + 200, 300); // larger than the screen: nothing is clamped
+    f()->mRightTop->trigger();
+    EXPECT_LT(w->frameGeometry().left(), 0);
+}
+
+TEST_F(Commands, OpenLinkOpensOnlyDomainNames)
+{
+    start();
+    f()->menuDoubleClickOpen->trigger(); // switch to single-click mode
+    ASSERT_TRUE(f()->menuOnClickOpen->isChecked());
+    StringGrid* g = f()->sgAll;
+    addRows(g, {QStringLiteral(" quill.com "), QString(), QStringLiteral("/etc/passwd"), QStringLiteral("xterm -e rm -rf ~"),
+                QStringLiteral("ftp://quill.com"), QStringLiteral("file:///etc/passwd"), QStringLiteral("中文.中国")});
+    QApplication::processEvents();
+    for (int r = 1; r < g->RowCount(); ++r) {
+        g->scrollTo(g->model()->index(r, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 1)).center());
+    }
+    const QStringList urls = ui::testing::shownTexts(QStringLiteral("url"));
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(QUrl(urls[0]), QUrl(QStringLiteral("http://quill.com")));
+    EXPECT_EQ(QUrl(urls[1]), QUrl(QStringLiteral("http://中文.中国")));
+
+    // Double-click mode: a single click opens nothing, a double click does.
+    ui::testing::clear();
+    f()->menuOnClickOpen->trigger();
+    const QPoint p = g->visualRect(g->model()->index(1, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("url")).isEmpty());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("url")).size(), 1);
+}
+
+// Reads a workbook back with an independent reader (openpyxl).
+QJsonObject readWorkbook(const QString& file)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {}
+for ws in wb.worksheets:
+    out[ws.title] = {"cols": ws.max_column,
+                     "rows": [[(c.value if c.value is not None else "") for c in row] for row in ws.iter_rows()],
+                     "types": sorted({c.data_type for row in ws.iter_rows() for c in row if c.value is not None})}
+print(json.dumps({"order": wb.sheetnames, "sheets": out}))
+)"),
+              file});
+    py.waitForFinished(60000);
+    const QByteArray out = py.readAllStandardOutput();
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(out).object();
+}
+
+TEST_F(Commands, ExportWritesEveryCellAsText)
+{
+    start();
+    StringGrid* g = f()->sgUReg;
+    addRows(g, {QStringLiteral("007.com"), QStringLiteral("中文.cn")});
+    g->SetCell(2, 1, QStringLiteral("003"));
+    f()->menuExport->trigger();
+    const QStringList urls = ui::testing::shownTexts(QStringLiteral("url"));
+    ASSERT_EQ(urls.size(), 1);
+    const QString file = QUrl(urls[0]).toLocalFile();
+    ASSERT_TRUE(QFile::exists(file));
+    const QJsonObject wb = readWorkbook(file);
+    QFile::remove(file);
+    EXPECT_EQ(wb[QStringLiteral("order")].toArray().toVariantList(), QVariantList{QStringLiteral("sgUReg")});
+    const QJsonObject sheet = wb[QStringLiteral("sheets")].toObject()[QStringLiteral("sgUReg")].toObject();
+    EXPECT_EQ(sheet[QStringLiteral("cols")].toInt(), 4) << "the unused status column is exported too";
+    const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"), QStringLiteral("状态")}));
+    EXPECT_EQ(rows[1].toArray().toVariantList(), (QVariantList{QStringLiteral("1"), QStringLiteral("007.com"), QStringLiteral("003"), QString()}));
+    EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("中文.cn"));
+    EXPECT_EQ(sheet[QStringLiteral("types")].toArray().toVariantList(), QVariantList{QStringLiteral("s")});
+}
+
+TEST_F(Commands, ExportOfAnEmptyListWritesNothing)
+{
+    start();
+    const QStringList before = QDir::temp().entryList({QStringLiteral("quillmere-*.xlsx")});
+    f()->menuExport->trigger();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有未注册域名，请先查询！")});
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("quillmere-*.xlsx")}), before);
+}
+
+TEST_F(Commands, ExportThatCannotBeOpenedNamesTheFile)
+{
+    start();
+    addRows(f()->sgUReg, {QStringLiteral("a.com")});
+    ui::testing::setOpenUrlResult(false);
+    f()->menuExport->trigger();
+    const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
+    ASSERT_EQ(shown.size(), 1);
+    const QString file = QUrl(ui::testing::shownTexts(QStringLiteral("url")).value(0)).toLocalFile();
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(QFile::exists(file));
+    QFile::remove(file);
+}
+
+TEST_F(Commands, FillGridFromTable)
+{
+    StringGrid g;
+    g.SetColCount(3);
+    g.SetCell(0, 0, QStringLiteral("head"));
+    auto empty = GetTable(QStringLiteral("select Word from tb_Zip"));
+    FillGridFromTable(&g, empty.get(), 0, 0);
+    EXPECT_EQ(GridRows(&g), Q({"head||", "||"}));
+    auto words = GetTable(QStringLiteral("select Word from tb_Pinyin order by rowid"));
+    FillGridFromTable(&g, words.get(), 0, 0);
+    EXPECT_EQ(GridRows(&g), Q({"a", "ba", "zhuang"}));
+    FillGridFromTable(&g, words.get(), 0, 0); // at its end: nothing more to read, nothing shown
+    EXPECT_TRUE(ui::testing::shown().isEmpty());
+}
+
+TEST_F(Commands, SkinRules)
+{
+    start();
+    EXPECT_TRUE(f()->menuSkinTheFrog->isChecked());
+    EXPECT_EQ(ui::CurrentSkin(), QStringLiteral("01TheFrog (internal)"));
+    f()->menuSkinWood->trigger();
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("Skin"), {}), QStringLiteral("3"));
+    EXPECT_EQ(ui::CurrentSkin(), QStringLiteral("03Wood (internal)"));
+    EXPECT_TRUE(f()->menuSkinWood->isChecked());
+    EXPECT_FALSE(f()->menuSkinTheFrog->isChecked());
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+
+    // An unknown value changes nothing: neither the skin nor the check marks.
+    windows.main.reset();
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nSkin=7\r\n");
+    start();
+    EXPECT_EQ(ui::CurrentSkin(), QStringLiteral("01TheFrog (internal)"));
+    for (QAction* a : {f()->menuSkinTheFrog, f()->menuSkinGarnet, f()->menuSkinWood, f()->menuSkinVista, f()->menuSkinWindows8})
+        EXPECT_FALSE(a->isChecked());
+}
+
+} // namespace
