@@ -23,3 +23,4 @@ void BenchGrid();
 void BenchExport();
 void BenchSqlite();
 void BenchQuery();
+void BenchDictionary();

@@ -24,6 +24,8 @@ int main(int argc, char** argv)
         BenchExport();
     if (only.isEmpty() || only == QLatin1String("sqlite"))
         BenchSqlite();
+    if (only.isEmpty() || only == QLatin1String("dictionary"))
+        BenchDictionary();
     if (only.isEmpty() || only == QLatin1String("query"))
         BenchQuery();
     return 0;

@@ -1,8 +1,150 @@
 #include "DictionaryFrm/DictionaryFrm.h"
 
-TFrmDictionary::TFrmDictionary(QWidget* parent) : QWidget(parent, Qt::Window)
+#include "ui_DictionaryFrm.h"
+
+#include "helpers/IniHelper.h"
+#include "helpers/SGridHelper.h"
+#include "helpers/SqliteHelper.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+#include "ui/GoToRecord.h"
+#include "ui/Pump.h"
+
+#include <QMenu>
+#include <QShowEvent>
+
+TFrmDictionary::TFrmDictionary(QWidget* parent) : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::FrmDictionary>())
 {
-    setObjectName(QStringLiteral("FrmDictionary"));
-    setWindowTitle(QStringLiteral("域名字典"));
-    resize(794, 512);
+    m_ui->setupUi(this);
+    setFont(ui::TahomaFont(11));
+    m_ui->rg->SetColumns(5);
+    StringGrid* sg = m_ui->sg;
+    sg->SetColCount(3);
+    sg->SetRowCount(2);
+    sg->SetFixedRows(1);
+    m_ui->btnExport->raise(); // lies over the grid's top right corner
+    m_ui->btnExport->setVisible(false);
+
+    popGoTo = new QMenu(this);
+    popGoTo->setObjectName(QStringLiteral("popGoTo"));
+    popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
+    sg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg, &QWidget::customContextMenuRequested, this, [this, sg](const QPoint& p) { popGoTo->popup(sg->viewport()->mapToGlobal(p)); });
+
+    auto guarded = [this](void (TFrmDictionary::*handler)()) { return [this, handler] { ui::Guard([&] { (this->*handler)(); }); }; };
+    connect(m_ui->GoToN, &QAction::triggered, this, guarded(&TFrmDictionary::GoToNClick));
+    connect(m_ui->GoToFirst, &QAction::triggered, this, guarded(&TFrmDictionary::GoToFirstClick));
+    connect(m_ui->GoToLast, &QAction::triggered, this, guarded(&TFrmDictionary::GoToLastClick));
+    connect(m_ui->rg, &RadioGroup::Clicked, this, guarded(&TFrmDictionary::rgClick));
+    connect(m_ui->btnExport, &QPushButton::clicked, this, guarded(&TFrmDictionary::btnExportClick));
+
+    ui::Guard([this] { FormCreate(); });
+}
+
+TFrmDictionary::~TFrmDictionary() = default;
+
+void TFrmDictionary::FormCreate()
+{
+    LoadCategories();
+}
+
+void TFrmDictionary::LoadCategories()
+{
+    auto table = GetTable(SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Counter ")}));
+    while (!table->AtEnd()) {
+        m_ui->rg->AddItem(CategoryItemText(table->IntegerField(0), table->FieldValByNameAsString(QStringLiteral("Title")),
+                                           table->FieldValByNameAsString(QStringLiteral("Counter"))));
+        table->NextRow();
+    }
+}
+
+void TFrmDictionary::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        ui::Guard([this] { FormShow(); });
+}
+
+void TFrmDictionary::FormShow()
+{
+    StringGrid* sg = m_ui->sg;
+    sg->SetCell(0, 0, QStringLiteral("序号"));
+    sg->SetCell(1, 0, QStringLiteral("内容"));
+    sg->SetCell(2, 0, QStringLiteral("长度"));
+    sg->SetColWidth(0, 100);
+    sg->SetColWidth(1, 485);
+    sg->SetColWidth(2, 100);
+    m_ui->btnExport->setVisible(IsMaintainerMode());
+}
+
+void TFrmDictionary::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The radio group runs along the top; the grid fills the rest.
+    m_ui->rg->setGeometry(0, 0, width(), 137);
+    m_ui->sg->setGeometry(0, 137, width(), std::max(0, height() - 137));
+    ui::Guard([this] { FormResize(); });
+}
+
+void TFrmDictionary::FormResize()
+{
+    m_ui->sg->SetColWidth(1, m_ui->sg->width() - 230);
+}
+
+void TFrmDictionary::rgClick()
+{
+    ShowCategoryWords();
+}
+
+void TFrmDictionary::ShowCategoryWords()
+{
+    const int index = m_ui->rg->ItemIndex();
+    if (index == 0)
+        return; // the placeholder
+    if (index < 0 || index >= m_ui->rg->Items().size())
+        return;
+    const QString key = CategoryKey(m_ui->rg->Items().at(index));
+    auto catalogue = GetTable(SqlLines({QStringLiteral(" select tbName, myWhere "), QStringLiteral(" from vb_Counter "),
+                                        QStringLiteral(" where id =") + key}));
+    const QString tbName = catalogue->FieldValByNameAsString(QStringLiteral("tbName"));
+    const QString myWhere = catalogue->FieldValByNameAsString(QStringLiteral("myWhere"));
+    auto words = GetTable(SqlLines({QStringLiteral(" select Word, Length(Word) as WSize "),
+                                    QStringLiteral(" from ") + tbName + QLatin1Char(' ') + myWhere}));
+
+    // This fill takes over the grid; a fill still running beneath it stops at its next row.
+    const quint64 generation = ++m_fillGeneration;
+    StringGrid* sg = m_ui->sg;
+    sg->SetRowCount(int(words->RowCount()) + 1);
+    int i = 0;
+    while (!words->AtEnd()) {
+        ui::ProcessMessages();
+        if (generation != m_fillGeneration)
+            return;
+        ++i;
+        sg->SetCell(0, i, QString::number(i));
+        sg->SetCell(1, i, words->FieldValByNameAsString(QStringLiteral("Word")));
+        sg->SetCell(2, i, words->FieldValByNameAsString(QStringLiteral("WSize")));
+        words->NextRow();
+    }
+    sg->SetRow(sg->RowCount() - 1);
+}
+
+void TFrmDictionary::btnExportClick()
+{
+    ExportGridsToExcel({m_ui->sg});
+}
+
+void TFrmDictionary::GoToNClick()
+{
+    ui::GoToN(this, m_ui->sg);
+}
+
+void TFrmDictionary::GoToFirstClick()
+{
+    ui::GoToFirst(m_ui->sg);
+}
+
+void TFrmDictionary::GoToLastClick()
+{
+    ui::GoToLast(m_ui->sg);
 }
