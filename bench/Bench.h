@@ -24,3 +24,4 @@ void BenchExport();
 void BenchSqlite();
 void BenchQuery();
 void BenchDictionary();
+void BenchCollect();

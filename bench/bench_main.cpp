@@ -26,6 +26,8 @@ int main(int argc, char** argv)
         BenchSqlite();
     if (only.isEmpty() || only == QLatin1String("dictionary"))
         BenchDictionary();
+    if (only.isEmpty() || only == QLatin1String("collect"))
+        BenchCollect();
     if (only.isEmpty() || only == QLatin1String("query"))
         BenchQuery();
     return 0;

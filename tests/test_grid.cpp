@@ -71,6 +71,7 @@ TEST(Grid, CurrentRowRulesAndOutOfRange)
     fill(g, 10);
     g.SetRow(7);
     EXPECT_EQ(g.Row(), 7);
+    QApplication::processEvents();
     EXPECT_EQ(g.currentIndex().row(), 7); // the view shows it selected
     EXPECT_THROW(g.SetRow(-1), GridError);
     EXPECT_THROW(g.SetRow(10), GridError);

@@ -13,5 +13,6 @@ AppWindows CreateWindows()
     w.collect = new TFrmCollect(w.main.get());
     w.main->setDictionaryWindow(w.dictionary);
     w.main->setCollectWindow(w.collect);
+    w.collect->setDictionaryWindow(w.dictionary);
     return w;
 }

@@ -25,12 +25,16 @@ void ProcessMessagesNow()
     lastPass().start();
 }
 
+bool PumpDue()
+{
+    const QElapsedTimer& t = lastPass();
+    return !t.isValid() || t.elapsed() >= PassIntervalMs;
+}
+
 void ProcessMessages()
 {
-    QElapsedTimer& t = lastPass();
-    if (t.isValid() && t.elapsed() < PassIntervalMs)
-        return;
-    ProcessMessagesNow();
+    if (PumpDue())
+        ProcessMessagesNow();
 }
 
 void WaitProcessingMessages(int ms)

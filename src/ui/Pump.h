@@ -8,6 +8,10 @@ namespace ui {
 // nothing can set it between two passes.
 void ProcessMessages();
 
+// True when the next ProcessMessages() will handle events (a loop can finish what must not
+// stay open across nested handlers first).
+bool PumpDue();
+
 // Handles pending events now (before a loop blocks or ends).
 void ProcessMessagesNow();
 

@@ -15,7 +15,7 @@ RadioGroup::RadioGroup(QWidget* parent)
     outer->setContentsMargins(4, 2, 4, 4);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_inner);
     outer->addWidget(m_scroll);
     m_grid->setContentsMargins(2, 0, 2, 0);

@@ -220,8 +220,9 @@ void StringGrid::SetRow(int r)
     if (r == m_row && !m_selectPending)
         return;
     m_row = r;
-    m_model->flush(); // the view must know the row before it can select it
-    selectRowInView(r);
+    // The view selects and scrolls at the next event pass, after it knows the row.
+    m_selectPending = true;
+    m_model->requestFlush();
 }
 
 void StringGrid::selectRowInView(int r)

@@ -34,6 +34,7 @@ public:
 
     // Tell the view about everything changed since the last flush.
     void flush();
+    void requestFlush() { scheduleFlush(); }
 
     // QAbstractTableModel (view-side state, which lags until flush()).
     int rowCount(const QModelIndex& parent = {}) const override;
