@@ -45,6 +45,7 @@ TFrmCollect::TFrmCollect(QWidget* parent) : QWidget(parent, Qt::Window), m_ui(st
         g->setStyleSheet(QStringLiteral("QTableView { background-color: #800000; color: #ffffff; gridline-color: #a04040; }"));
     }
     m_ui->sGroupBox1->raise(); // lies over the right part of the list
+    m_ui->sGroupBox1->setAutoFillBackground(true);
 
     popGoTo = new QMenu(this);
     popGoTo->setObjectName(QStringLiteral("popGoTo"));
