@@ -274,9 +274,9 @@ TEST_F(Query, HangingServiceHitsTheTimeLimit)
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }
 
-TEST_F(Query, NoServiceAddressSendsNothing)
+TEST_F(Query, BadServiceAddressSendsNothing)
 {
-    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\n");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceUrl=ftp://" + service.baseUrl().host().toLatin1() + "\r\n");
     importNames(QStringLiteral("a.com\nb.com"));
     click(f()->sButton3);
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{ServiceUrlHelp});

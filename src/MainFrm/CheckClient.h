@@ -80,5 +80,5 @@ private:
 };
 
 inline const QString ServiceUrlHelp = QStringLiteral(
-    "尚未设置查询服务地址。\n请在程序所在目录的 Config.ini 的 [Main] 节中加入一行：\n"
-    "ServiceUrl=http://服务器地址[:端口]\n保存后重新点击“立刻查询”。");
+    "Config.ini 中的查询服务地址 ServiceUrl 无效。\n请在 [Main] 节中写成：\n"
+    "ServiceUrl=http://服务器地址[:端口]\n或删除这一行，直接向各注册局查询。");

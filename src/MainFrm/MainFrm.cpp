@@ -5,6 +5,7 @@
 #include "CollectFrm/CollectFrm.h"
 #include "DictionaryFrm/DictionaryFrm.h"
 #include "MainFrm/CheckClient.h"
+#include "MainFrm/RegistryCheck.h"
 #include "helpers/ClearMemoryHelper.h"
 #include "helpers/IniHelper.h"
 #include "helpers/SGridHelper.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -227,6 +229,8 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         m_closing = true;
         isStopQuery = 1;
         m_checker->Abort();
+        for (RegistryChecker* r : std::as_const(m_registries))
+            r->Abort();
         e->ignore();
         return;
     }
@@ -501,11 +505,23 @@ void TFrmMain::RunQuery()
     const int n = all->RowCount() - 1;
     if (n == 0)
         return;
-    const QUrl base = CheckClient::ConfiguredBase();
-    if (!base.isValid()) {
-        ui::ShowMessage(ServiceUrlHelp);
-        return;
+    // With a service address the registrar's service answers; without one, the registries do.
+    std::function<QString(const QString&)> ask;
+    std::unique_ptr<RegistryChecker> registry;
+    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()) {
+        const QUrl base = CheckClient::ConfiguredBase();
+        if (!base.isValid()) {
+            ui::ShowMessage(ServiceUrlHelp);
+            return;
+        }
+        ask = [this, base](const QString& d) { return m_checker->CheckDomain(base, d); };
+    } else {
+        registry = std::make_unique<RegistryChecker>(ServerTable::Default());
+        const int timeoutMs = CheckClient::ConfiguredTimeoutSeconds() * 1000;
+        ask = [&registry, timeoutMs](const QString& d) { return registry->Answer(d, timeoutMs); };
+        m_registries.append(registry.get());
     }
+    auto forget = qScopeGuard([&] { m_registries.removeOne(registry.get()); });
     QElapsedTimer clock;
     clock.start();
     int freeCount = 0;
@@ -522,7 +538,7 @@ void TFrmMain::RunQuery()
         const QString d = all->Cell(1, r);
         if (r < all->RowCount())
             all->SetRow(r);
-        const CheckOutcome o = CheckResult(m_checker->CheckDomain(base, d));
+        const CheckOutcome o = CheckResult(ask(d));
         if (!o.answered) {
             all->SetCell(3, r, StatusFailed);
         } else {

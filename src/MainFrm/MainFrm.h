@@ -14,6 +14,7 @@ class QLabel;
 class QAction;
 class StringGrid;
 class CheckClient;
+class RegistryChecker;
 class TFrmDictionary;
 class TFrmCollect;
 
@@ -93,6 +94,7 @@ private:
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
     std::unique_ptr<CheckClient> m_checker;
+    QList<RegistryChecker*> m_registries; // of the runs under way, innermost last
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
     bool m_inFormShow = false;
