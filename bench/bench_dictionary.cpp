@@ -13,14 +13,14 @@ void BenchDictionary()
     // A category as large as every pair of 410 syllables.
     QDir().mkpath(QStringLiteral("dict"));
     QDir::setCurrent(QStringLiteral("dict"));
-    DictSpec spec = SmallDictionary();
+    DictSpec contents = SmallDictionary();
     QStringList pairs;
     pairs.reserve(168100);
     for (int i = 0; i < 168100; ++i)
         pairs << QStringLiteral("p%1q").arg(i, 6, 36, QLatin1Char('0'));
-    spec.words[QStringLiteral("tb_ShuangPin")] = pairs;
-    spec.categories[2] = CategoryRow{3, QStringLiteral("双拼"), QStringLiteral("tb_ShuangPin"), QStringLiteral("order by rowid")};
-    MakeDictionary(GetAppPath(DBFileName), spec);
+    contents.words[QStringLiteral("tb_ShuangPin")] = pairs;
+    contents.categories[2] = CategoryRow{3, QStringLiteral("双拼"), QStringLiteral("tb_ShuangPin"), QStringLiteral("order by rowid")};
+    MakeDictionary(GetAppPath(DBFileName), contents);
 
     TFrmDictionary dict;
     dict.show();

@@ -21,8 +21,8 @@ double cpuSeconds()
 
 void BenchQuery()
 {
-    DictSpec spec = SmallDictionary();
-    spec.words[QStringLiteral("tb_Num")] = [] {
+    DictSpec contents = SmallDictionary();
+    contents.words[QStringLiteral("tb_Num")] = [] {
         QStringList w;
         QStringList level{QString()};
         for (int len = 0; len < 5; ++len) {
@@ -35,8 +35,8 @@ void BenchQuery()
         }
         return w;
     }();
-    spec.categories[2] = CategoryRow{3, QStringLiteral("一至五位数字"), QStringLiteral("tb_Num"), QStringLiteral("order by rowid")};
-    MakeDictionary(GetAppPath(DBFileName), spec);
+    contents.categories[2] = CategoryRow{3, QStringLiteral("一至五位数字"), QStringLiteral("tb_Num"), QStringLiteral("order by rowid")};
+    MakeDictionary(GetAppPath(DBFileName), contents);
 
     LocalService service;
     service.start();

@@ -8,7 +8,7 @@
 
 void BenchSqlite()
 {
-    DictSpec spec = SmallDictionary();
+    DictSpec contents = SmallDictionary();
     QStringList digits;
     digits.reserve(111110);
     for (int len = 1; len <= 5; ++len) {
@@ -18,8 +18,8 @@ void BenchSqlite()
         for (int v = 0; v < limit; ++v)
             digits << QString::number(v).rightJustified(len, QLatin1Char('0'));
     }
-    spec.words[QStringLiteral("tb_Num")] = digits;
-    MakeDictionary(GetAppPath(DBFileName), spec);
+    contents.words[QStringLiteral("tb_Num")] = digits;
+    MakeDictionary(GetAppPath(DBFileName), contents);
 
     std::vector<double> ms;
     for (int i = 0; i < 20; ++i)

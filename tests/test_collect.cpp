@@ -18,10 +18,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        DictSpec spec = SmallDictionary();
-        spec.words[QStringLiteral("tb_Pinyin")] = Q({"a", "b"});
-        spec.words[QStringLiteral("tb_ShuangPin")] = Q({"xx", "yy", "zz"});
-        MakeDictionary(path(DBFileName), spec);
+        DictSpec contents = SmallDictionary();
+        contents.words[QStringLiteral("tb_Pinyin")] = Q({"a", "b"});
+        contents.words[QStringLiteral("tb_ShuangPin")] = Q({"xx", "yy", "zz"});
+        MakeDictionary(path(DBFileName), contents);
         w = std::make_unique<TFrmCollect>();
         w->show();
     }

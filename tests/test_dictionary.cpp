@@ -19,14 +19,14 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        DictSpec spec = SmallDictionary();
+        DictSpec contents = SmallDictionary();
         QStringList many;
         for (int i = 0; i < 4000; ++i)
             many << QStringLiteral("word%1").arg(i);
-        spec.words[QStringLiteral("tb_English")] = many;
-        spec.categories << CategoryRow{6, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
+        contents.words[QStringLiteral("tb_English")] = many;
+        contents.categories << CategoryRow{6, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
         // The catalogue's own order differs from id order: row 6 sits before row 5.
-        MakeDictionary(path(DBFileName), spec);
+        MakeDictionary(path(DBFileName), contents);
     }
     void TearDown() override
     {

@@ -29,16 +29,16 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        DictSpec spec = SmallDictionary();
-        spec.categories << CategoryRow{6, QStringLiteral("坏分类"), QStringLiteral("tb_Letter"), QStringLiteral("where nope = 1")};
+        DictSpec contents = SmallDictionary();
+        contents.categories << CategoryRow{6, QStringLiteral("坏分类"), QStringLiteral("tb_Letter"), QStringLiteral("where nope = 1")};
         QStringList many;
         for (int i = 0; i < 3000; ++i)
             many << QStringLiteral("w%1").arg(i);
-        spec.words[QStringLiteral("tb_English")] = many;
-        spec.categories << CategoryRow{7, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
+        contents.words[QStringLiteral("tb_English")] = many;
+        contents.categories << CategoryRow{7, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
         // The bad category is only counted when the file is made; it fails when queried.
-        spec.categories[5].myWhere = QString();
-        MakeDictionary(path(DBFileName), spec);
+        contents.categories[5].myWhere = QString();
+        MakeDictionary(path(DBFileName), contents);
         auto db = OpenDatabase();
         db->ExecSQL(QStringLiteral("update vb_Counter set myWhere = 'where nope = 1' where id = 6"));
         db.reset();
@@ -166,6 +166,15 @@ TEST_F(Query, MultiSuffixBuilderNumbersByPosition)
     click(f()->btnCleanCheckListBox);
     for (int i = 0; i < f()->clbDomainType->Count(); ++i)
         EXPECT_FALSE(f()->clbDomainType->Checked(i));
+}
+
+TEST_F(Query, EnterPressesTheQueryButtonOfTheTabInFront)
+{
+    f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+    f()->clbDomainType->SetChecked(0, true);
+    f()->edDomain->setText(QStringLiteral("enter"));
+    QTest::keyClick(f()->edDomain, Qt::Key_Return);
+    EXPECT_EQ(service.domains(), Q({"enter.com"}));
 }
 
 TEST_F(Query, AllSuffixesButtonTicksEveryTypeAndRuns)

@@ -10,6 +10,7 @@
 #include "ui/GoToRecord.h"
 #include "ui/Pump.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
 
@@ -84,6 +85,17 @@ void TFrmDictionary::resizeEvent(QResizeEvent* e)
     m_ui->rg->setGeometry(0, 0, width(), 137);
     m_ui->sg->setGeometry(0, 137, width(), std::max(0, height() - 137));
     ui::Guard([this] { FormResize(); });
+}
+
+void TFrmDictionary::keyPressEvent(QKeyEvent* e)
+{
+    // The export button is the window's default button while it is shown.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_ui->btnExport->isVisible()) {
+        e->accept();
+        m_ui->btnExport->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFrmDictionary::FormResize()

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -29,7 +30,6 @@
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTimer>
-#include <cmath>
 
 namespace {
 const QString Main = QStringLiteral("Main");
@@ -236,6 +236,22 @@ void TFrmMain::closeEvent(QCloseEvent* e)
     }
     e->accept();
     qApp->quit();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* e)
+{
+    // Enter presses the query button of the tab in front (the memo keeps Enter for itself).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QPushButton* button = m_ui->pageInit->currentWidget() == m_ui->tabCombine       ? m_ui->btnDict
+                              : m_ui->pageInit->currentWidget() == m_ui->tabMultiSuffix ? m_ui->btnMultiType
+                                                                                        : m_ui->sButton3;
+        if (button->isVisible()) {
+            e->accept();
+            button->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* e)

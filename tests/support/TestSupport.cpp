@@ -57,22 +57,22 @@ DictSpec SmallDictionary()
     return d;
 }
 
-void MakeDictionary(const QString& file, const DictSpec& spec, const QByteArray& key)
+void MakeDictionary(const QString& file, const DictSpec& contents, const QByteArray& key)
 {
     QFile::remove(file);
     TSQLiteDatabase db(file, key);
     db.BeginTransaction();
     CreateDictionarySchema(db);
-    for (auto it = spec.words.cbegin(); it != spec.words.cend(); ++it)
+    for (auto it = contents.words.cbegin(); it != contents.words.cend(); ++it)
         InsertWords(db, it.key(), it.value());
-    InsertDomainTypes(db, spec.domainTypes);
-    InsertCategories(db, spec.categories);
+    InsertDomainTypes(db, contents.domainTypes);
+    InsertCategories(db, contents.categories);
     db.Commit();
 }
 
-void MakeDictionary(const QString& file, const DictSpec& spec)
+void MakeDictionary(const QString& file, const DictSpec& contents)
 {
-    MakeDictionary(file, spec, DBKey());
+    MakeDictionary(file, contents, DBKey());
 }
 
 QStringList GridRows(const StringGrid* grid, int cols)

@@ -33,8 +33,8 @@ struct DictSpec {
 // A small dictionary: a placeholder category then four usable ones; com, cn, net, org.
 DictSpec SmallDictionary();
 // Writes a keyed dictionary file with the project's own access layer.
-void MakeDictionary(const QString& file, const DictSpec& spec, const QByteArray& key);
-void MakeDictionary(const QString& file, const DictSpec& spec);
+void MakeDictionary(const QString& file, const DictSpec& contents, const QByteArray& key);
+void MakeDictionary(const QString& file, const DictSpec& contents);
 
 // Grid contents as "a|b|c" per row, for compact assertions.
 class StringGrid;
