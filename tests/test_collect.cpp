@@ -220,6 +220,28 @@ TEST_F(Collect, RefusedInsertsAreShownAndTheSaveGoesOn)
     EXPECT_TRUE(ui::testing::shown().isEmpty());
 }
 
+TEST_F(Collect, ReadOnlyDictionaryShowsEachRefusedInsert)
+{
+    const QString file = path(DBFileName);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    bool immutable = false;
+    if (geteuid() == 0) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+            GTEST_SKIP() << "cannot make a file read-only for root here";
+        immutable = true;
+    }
+    f()->memHtml->setPlainText(QStringLiteral("100000\n200000"));
+    click(f()->btnZip);
+    if (immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+    const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& m : shown)
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Error executing SQL statement.\rError [8]: Attempt to write a readonly database."))) << m.toStdString();
+    EXPECT_EQ(label(f()->lblSave), QStringLiteral("2"));
+    EXPECT_EQ(f()->sg->Row(), 2) << "the save went on to the last row";
+}
+
 TEST_F(Collect, SaveKilledMidwayLeavesAConsistentFile)
 {
     const QString worker = QStringLiteral(QUILLMERE_BINARY_DIR "/collect_save_worker");
