@@ -138,7 +138,14 @@ TEST_F(Collect, LettersInGeneratorOrder)
 
 TEST_F(Collect, StoppedNumberRunSavesNothingThenAnExtractorRuns)
 {
-    QTimer::singleShot(100, w.get(), [this] { click(f()->btnStop); });
+    QTimer poll; // runs at each event pass of the listing
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [this, &poll] {
+        if (f()->sg->RowCount() > 1000) {
+            poll.stop();
+            click(f()->btnStop);
+        }
+    });
+    poll.start(0);
     click(f()->btnNum);
     const int listed = f()->sg->RowCount() - 1;
     EXPECT_GT(listed, 0);
@@ -196,7 +203,7 @@ TEST_F(Collect, TriplesAreSavedBatchByBatch)
 
 TEST_F(Collect, RunsDoNotNest)
 {
-    QTimer::singleShot(20, w.get(), [this] { click(f()->btnZip); });
+    QTimer::singleShot(0, w.get(), [this] { click(f()->btnZip); }); // at the run's first event pass
     click(f()->btnLetter);
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 1);
     EXPECT_EQ(table(QStringLiteral("tb_Letter")).size(), 18278);

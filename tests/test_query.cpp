@@ -32,7 +32,7 @@ protected:
         DictSpec contents = SmallDictionary();
         contents.categories << CategoryRow{6, QStringLiteral("坏分类"), QStringLiteral("tb_Letter"), QStringLiteral("where nope = 1")};
         QStringList many;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 20000; ++i)
             many << QStringLiteral("w%1").arg(i);
         contents.words[QStringLiteral("tb_English")] = many;
         contents.categories << CategoryRow{7, QStringLiteral("很多"), QStringLiteral("tb_English"), QStringLiteral("order by rowid")};
@@ -295,12 +295,12 @@ TEST_F(Query, BadServiceAddressSendsNothing)
 
 TEST_F(Query, StopDuringABuild)
 {
-    f()->cbDict->setCurrentIndex(6); // 3000 words
-    clickLater(5, f()->sButton3);    // any query button stops
+    f()->cbDict->setCurrentIndex(6); // 20000 words
+    clickLater(0, f()->sButton3);    // at the build's first event pass; any query button stops
     click(f()->btnDict);
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
     EXPECT_EQ(w->isStopQuery, 1);
-    EXPECT_LT(f()->sgAll->RowCount(), 3001);
+    EXPECT_LT(f()->sgAll->RowCount(), 20001);
     EXPECT_TRUE(service.domains().isEmpty());
 
     // The next click starts a fresh run.

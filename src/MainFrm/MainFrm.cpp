@@ -30,6 +30,7 @@
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 
 namespace {
 const QString Main = QStringLiteral("Main");
