@@ -86,6 +86,13 @@ TEST_F(Settings, MaintainerCodeIgnoresLetterCase)
     }
     QFile::remove(path(QStringLiteral("Config.ini")));
     EXPECT_FALSE(IsMaintainerMode());
+
+    // The code is a setting: the environment can replace the default.
+    writeFile(QStringLiteral("Config.ini"), "[Main]\nWho=owl\n");
+    qputenv("QUILLMERE_MAINTAINER_CODE", "Owl");
+    EXPECT_TRUE(IsMaintainerMode());
+    qunsetenv("QUILLMERE_MAINTAINER_CODE");
+    EXPECT_FALSE(IsMaintainerMode());
 }
 
 } // namespace

@@ -190,7 +190,13 @@ QString AsciiUpper(const QString& s)
     return out;
 }
 
+QString MaintainerCode()
+{
+    const QString fromEnv = qEnvironmentVariable("QUILLMERE_MAINTAINER_CODE");
+    return AsciiUpper(fromEnv.isEmpty() ? QStringLiteral("KIVO") : fromEnv);
+}
+
 bool IsMaintainerMode()
 {
-    return AsciiUpper(ReadIniString(QStringLiteral("Main"), QStringLiteral("Who"), QString())) == MaintainerCode;
+    return AsciiUpper(ReadIniString(QStringLiteral("Main"), QStringLiteral("Who"), QString())) == MaintainerCode();
 }

@@ -17,6 +17,8 @@ bool WriteIniString(const QString& section, const QString& key, const QString& v
 // Upper-cases the ASCII letters a-z only (how the maintainer code is compared).
 QString AsciiUpper(const QString& s);
 
-inline const QString MaintainerCode = QStringLiteral("KIVO");
+// The code that `Who` must match: QUILLMERE_MAINTAINER_CODE when set, else the default
+// "KIVO" (compared in upper case).
+QString MaintainerCode();
 // Whether the maintainer mode is on, decided at the moment a window is shown.
 bool IsMaintainerMode();
