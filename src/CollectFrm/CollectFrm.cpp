@@ -47,19 +47,14 @@ TFrmCollect::TFrmCollect(QWidget* parent) : QWidget(parent, Qt::Window), m_ui(st
     m_ui->sGroupBox1->raise(); // lies over the right part of the list
     m_ui->sGroupBox1->setAutoFillBackground(true);
 
-    popGoTo = new QMenu(this);
-    popGoTo->setObjectName(QStringLiteral("popGoTo"));
-    popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
-    sg->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sg, &QWidget::customContextMenuRequested, this, [this, sg](const QPoint& p) { popGoTo->popup(sg->viewport()->mapToGlobal(p)); });
+    popGoTo = ui::AttachGoToMenu(this, sg, m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast);
 
-    auto guarded = [this](void (TFrmCollect::*handler)()) { return [this, handler] { ui::Guard([&] { (this->*handler)(); }); }; };
-    connect(m_ui->GoToN, &QAction::triggered, this, guarded(&TFrmCollect::GoToNClick));
-    connect(m_ui->GoToFirst, &QAction::triggered, this, guarded(&TFrmCollect::GoToFirstClick));
-    connect(m_ui->GoToLast, &QAction::triggered, this, guarded(&TFrmCollect::GoToLastClick));
-    connect(m_ui->btnShowDictionary, &QPushButton::clicked, this, guarded(&TFrmCollect::btnShowDictionaryClick));
-    connect(m_ui->btnStop, &QPushButton::clicked, this, guarded(&TFrmCollect::btnStopClick));
-    connect(m_ui->btnClean, &QPushButton::clicked, this, guarded(&TFrmCollect::btnCleanClick));
+    connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmCollect::GoToNClick));
+    connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmCollect::GoToFirstClick));
+    connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmCollect::GoToLastClick));
+    connect(m_ui->btnShowDictionary, &QPushButton::clicked, this, ui::Guarded(this, &TFrmCollect::btnShowDictionaryClick));
+    connect(m_ui->btnStop, &QPushButton::clicked, this, ui::Guarded(this, &TFrmCollect::btnStopClick));
+    connect(m_ui->btnClean, &QPushButton::clicked, this, ui::Guarded(this, &TFrmCollect::btnCleanClick));
     connect(m_ui->btnAreaCode, &QPushButton::clicked, this, &TFrmCollect::btnAreaCodeClick);
     connect(m_ui->btnZip, &QPushButton::clicked, this, &TFrmCollect::btnZipClick);
     connect(m_ui->btnCity, &QPushButton::clicked, this, &TFrmCollect::btnCityClick);

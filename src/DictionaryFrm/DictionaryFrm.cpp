@@ -26,18 +26,13 @@ TFrmDictionary::TFrmDictionary(QWidget* parent) : QWidget(parent, Qt::Window), m
     m_ui->btnExport->raise(); // lies over the grid's top right corner
     m_ui->btnExport->setVisible(false);
 
-    popGoTo = new QMenu(this);
-    popGoTo->setObjectName(QStringLiteral("popGoTo"));
-    popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
-    sg->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sg, &QWidget::customContextMenuRequested, this, [this, sg](const QPoint& p) { popGoTo->popup(sg->viewport()->mapToGlobal(p)); });
+    popGoTo = ui::AttachGoToMenu(this, sg, m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast);
 
-    auto guarded = [this](void (TFrmDictionary::*handler)()) { return [this, handler] { ui::Guard([&] { (this->*handler)(); }); }; };
-    connect(m_ui->GoToN, &QAction::triggered, this, guarded(&TFrmDictionary::GoToNClick));
-    connect(m_ui->GoToFirst, &QAction::triggered, this, guarded(&TFrmDictionary::GoToFirstClick));
-    connect(m_ui->GoToLast, &QAction::triggered, this, guarded(&TFrmDictionary::GoToLastClick));
-    connect(m_ui->rg, &RadioGroup::Clicked, this, guarded(&TFrmDictionary::rgClick));
-    connect(m_ui->btnExport, &QPushButton::clicked, this, guarded(&TFrmDictionary::btnExportClick));
+    connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmDictionary::GoToNClick));
+    connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmDictionary::GoToFirstClick));
+    connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmDictionary::GoToLastClick));
+    connect(m_ui->rg, &RadioGroup::Clicked, this, ui::Guarded(this, &TFrmDictionary::rgClick));
+    connect(m_ui->btnExport, &QPushButton::clicked, this, ui::Guarded(this, &TFrmDictionary::btnExportClick));
 
     ui::Guard([this] { FormCreate(); });
 }

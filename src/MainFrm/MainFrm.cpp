@@ -98,7 +98,6 @@ TFrmMain::TFrmMain(QWidget* parent)
     popGoTo->addSeparator();
     popGoTo->addActions({m_ui->mRightTop, m_ui->mRightCenter, m_ui->mRightBottom});
 
-    auto guarded = [this](void (TFrmMain::*handler)()) { return [this, handler] { ui::Guard([&] { (this->*handler)(); }); }; };
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
     bindCheckItem(m_ui->menuDoubleClickOpen, &TFrmMain::menuOnClickOpenClick);
@@ -110,12 +109,12 @@ TFrmMain::TFrmMain(QWidget* parent)
             ui::Guard([&] { menuSkinClick(value); });
         });
     }
-    connect(m_ui->menuDictionary, &QAction::triggered, this, guarded(&TFrmMain::menuDictionaryClick));
-    connect(m_ui->menuCollect, &QAction::triggered, this, guarded(&TFrmMain::menuCollectClick));
-    connect(m_ui->menuExport, &QAction::triggered, this, guarded(&TFrmMain::menuExportClick));
-    connect(m_ui->GoToN, &QAction::triggered, this, guarded(&TFrmMain::GoToNClick));
-    connect(m_ui->GoToFirst, &QAction::triggered, this, guarded(&TFrmMain::GoToFirstClick));
-    connect(m_ui->GoToLast, &QAction::triggered, this, guarded(&TFrmMain::GoToLastClick));
+    connect(m_ui->menuDictionary, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuDictionaryClick));
+    connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
+    connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
+    connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToNClick));
+    connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToFirstClick));
+    connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToLastClick));
     const struct {
         QAction* a;
         int h, v;
@@ -125,8 +124,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     for (const auto& p : places)
         connect(p.a, &QAction::triggered, this, [this, h = p.h, v = p.v] { PlaceWindow(h, v); });
 
-    connect(m_ui->cbDict, &QComboBox::activated, this, guarded(&TFrmMain::cbDictChange));
-    connect(m_ui->btnCleanCheckListBox, &QPushButton::clicked, this, guarded(&TFrmMain::btnCleanCheckListBoxClick));
+    connect(m_ui->cbDict, &QComboBox::activated, this, ui::Guarded(this, &TFrmMain::cbDictChange));
+    connect(m_ui->btnCleanCheckListBox, &QPushButton::clicked, this, ui::Guarded(this, &TFrmMain::btnCleanCheckListBoxClick));
     connect(m_ui->btnDict, &QPushButton::clicked, this, &TFrmMain::btnDictClick);
     connect(m_ui->btnMultiType, &QPushButton::clicked, this, &TFrmMain::btnMultiTypeClick);
     connect(m_ui->sButton3, &QPushButton::clicked, this, &TFrmMain::sButton3Click);

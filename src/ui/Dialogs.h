@@ -32,6 +32,13 @@ void Guard(F&& body)
     }
 }
 
+// A slot that runs `handler` of `self` under Guard.
+template <class T>
+auto Guarded(T* self, void (T::*handler)())
+{
+    return [self, handler] { Guard([&] { (self->*handler)(); }); };
+}
+
 namespace testing {
 struct Shown {
     QString kind; // "message", "error", "report", "prompt", "url"

@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/StringGrid.h"
 
+#include <QMenu>
 #include <QWidget>
 
 namespace ui {
@@ -37,6 +38,17 @@ void GoToN(QWidget* window, StringGrid* grid)
     }
     if (suspended)
         SetStayOnTop(window, true);
+}
+
+QMenu* AttachGoToMenu(QWidget* window, StringGrid* grid, QAction* goToN, QAction* goToFirst, QAction* goToLast)
+{
+    auto* menu = new QMenu(window);
+    menu->setObjectName(QStringLiteral("popGoTo"));
+    menu->addActions({goToN, goToFirst, goToLast});
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
+    return menu;
 }
 
 bool IsStayOnTop(const QWidget* window)

@@ -1,6 +1,8 @@
 #pragma once
 // Go-to-record commands shared by the windows that show a grid.
 
+class QAction;
+class QMenu;
 class QWidget;
 class StringGrid;
 
@@ -12,6 +14,9 @@ void GoToLast(StringGrid* grid);
 // Prompts for a record number; bad answers change nothing and show nothing. A stay-on-top
 // window is put to normal while the prompt is open.
 void GoToN(QWidget* window, StringGrid* grid);
+
+// The pop-up "popGoTo" of a grid with the three go-to items, opened by a right click on it.
+QMenu* AttachGoToMenu(QWidget* window, StringGrid* grid, QAction* goToN, QAction* goToFirst, QAction* goToLast);
 
 // Switches a window's stay-on-top style, keeping it shown.
 void SetStayOnTop(QWidget* window, bool on);
