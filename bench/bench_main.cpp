@@ -18,17 +18,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (only.isEmpty() || only == QLatin1String("grid"))
-        BenchGrid();
-    if (only.isEmpty() || only == QLatin1String("export"))
-        BenchExport();
-    if (only.isEmpty() || only == QLatin1String("sqlite"))
-        BenchSqlite();
-    if (only.isEmpty() || only == QLatin1String("dictionary"))
-        BenchDictionary();
-    if (only.isEmpty() || only == QLatin1String("collect"))
-        BenchCollect();
-    if (only.isEmpty() || only == QLatin1String("query"))
-        BenchQuery();
+    const struct {
+        const char* name;
+        void (*run)();
+    } benches[] = {{"grid", BenchGrid},           {"export", BenchExport},   {"sqlite", BenchSqlite},
+                   {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery}};
+    for (const auto& b : benches)
+        if (only.isEmpty() || only == QLatin1String(b.name))
+            b.run();
     return 0;
 }

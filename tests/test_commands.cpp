@@ -4,7 +4,7 @@
 #include "helpers/SGridHelper.h"
 #include "helpers/SqliteHelper.h"
 #include "helpers/TextRules.h"
-#include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "ui/Dialogs.h"
 #include "ui/Skins.h"
 #include "ui_MainFrm.h"
@@ -19,26 +19,14 @@
 
 namespace {
 
-class Commands : public TempDirTest {
+class Commands : public AppWindowTest {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        MakeDictionary(path(DBFileName), SmallDictionary());
-    }
-    void TearDown() override
-    {
-        windows.main.reset();
-        TempDirTest::TearDown();
-    }
     TFrmMain* start()
     {
-        windows = CreateWindows();
-        windows.main->show();
+        TFrmMain* w = AppWindowTest::start();
         ui::testing::clear();
-        return windows.main.get();
+        return w;
     }
-    Ui::FrmMain* f() const { return windows.main->form(); }
     static void addRows(StringGrid* g, const QStringList& names)
     {
         for (const QString& n : names) {
@@ -48,7 +36,6 @@ protected:
             g->SetCell(1, r, n);
         }
     }
-    AppWindows windows;
 };
 
 TEST_F(Commands, GoToRecord)

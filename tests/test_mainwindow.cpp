@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "helpers/IniHelper.h"
 #include "helpers/SqliteHelper.h"
-#include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "ui/Dialogs.h"
 #include "ui/Skins.h"
 #include "ui_MainFrm.h"
@@ -14,27 +14,7 @@
 
 namespace {
 
-class MainWindow : public TempDirTest {
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        MakeDictionary(path(DBFileName), SmallDictionary());
-    }
-    void TearDown() override
-    {
-        m_windows.main.reset();
-        TempDirTest::TearDown();
-    }
-    TFrmMain* start()
-    {
-        m_windows = CreateWindows();
-        m_windows.main->show();
-        return m_windows.main.get();
-    }
-    Ui::FrmMain* f() const { return m_windows.main->form(); }
-    AppWindows m_windows;
-};
+using MainWindow = AppWindowTest;
 
 TEST_F(MainWindow, FirstStartWithoutSettings)
 {
@@ -71,14 +51,14 @@ TEST_F(MainWindow, FirstStartWithoutSettings)
     EXPECT_TRUE(ui::testing::shown().isEmpty());
 
     // The other two windows exist, hidden, with their captions; closing them only hides them.
-    EXPECT_EQ(m_windows.dictionary->windowTitle(), QStringLiteral("域名字典"));
-    EXPECT_EQ(m_windows.collect->windowTitle(), QStringLiteral("域名字典采集数据"));
-    EXPECT_FALSE(m_windows.dictionary->isVisible());
+    EXPECT_EQ(windows.dictionary->windowTitle(), QStringLiteral("域名字典"));
+    EXPECT_EQ(windows.collect->windowTitle(), QStringLiteral("域名字典采集数据"));
+    EXPECT_FALSE(windows.dictionary->isVisible());
     f()->menuDictionary->trigger();
-    EXPECT_TRUE(m_windows.dictionary->isVisible());
-    m_windows.dictionary->close();
-    EXPECT_FALSE(m_windows.dictionary->isVisible());
-    EXPECT_FALSE(m_windows.dictionary->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(windows.dictionary->isVisible());
+    windows.dictionary->close();
+    EXPECT_FALSE(windows.dictionary->isVisible());
+    EXPECT_FALSE(windows.dictionary->testAttribute(Qt::WA_DeleteOnClose));
 }
 
 TEST_F(MainWindow, StoredSettingsApply)
@@ -93,7 +73,7 @@ TEST_F(MainWindow, StoredSettingsApply)
     EXPECT_TRUE(f()->menuSkinWood->isChecked());
     EXPECT_EQ(ui::CurrentSkin(), QStringLiteral("03Wood (internal)"));
     f()->menuCollect->trigger();
-    EXPECT_TRUE(m_windows.collect->isVisible());
+    EXPECT_TRUE(windows.collect->isVisible());
 }
 
 TEST_F(MainWindow, UnreadableSettingsGiveNormalWindowAndSingleClick)

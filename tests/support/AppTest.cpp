@@ -1,0 +1,22 @@
+#include "support/AppTest.h"
+
+#include "helpers/SqliteHelper.h"
+
+void AppWindowTest::SetUp()
+{
+    TempDirTest::SetUp();
+    MakeDictionary(path(DBFileName), SmallDictionary());
+}
+
+void AppWindowTest::TearDown()
+{
+    windows.main.reset();
+    TempDirTest::TearDown();
+}
+
+TFrmMain* AppWindowTest::start()
+{
+    windows = CreateWindows();
+    windows.main->show();
+    return windows.main.get();
+}
