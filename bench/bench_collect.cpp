@@ -1,13 +1,11 @@
 #include "Bench.h"
-#include "CollectFrm/CollectFrm.h"
-#include "helpers/DictionarySchema.h"
-#include "helpers/SqliteHelper.h"
+#include "gui/windows/CollectFrm.h"
+#include "core/dictionary/DictionarySchema.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
 #include "ui_CollectFrm.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
 void BenchCollect()
@@ -27,25 +25,21 @@ void BenchCollect()
 
     const double save = SecondsOf([&] { w.SaveToTable(QStringLiteral("tb_Num")); });
 
-    // Baseline: the sqlcipher shell inserting the same words in one transaction into the same schema.
-    const QString shellFile = GetAppPath(QStringLiteral("shell.db"));
+    // Baseline: the same work done the plainest way, in the same process: one keyed
+    // connection, one prepared insert, one transaction, straight through the C API.
+    const QString plainFile = GetAppPath(QStringLiteral("plain.db"));
     {
-        TSQLiteDatabase db(shellFile, DBKey());
+        TSQLiteDatabase db(plainFile, DBKey());
         CreateDictionarySchema(db);
     }
-    QByteArray script = "PRAGMA key = '" + DBKey().replace("'", "''") + "';\nBEGIN;\n";
+    QStringList words;
     for (int r = 1; r < w.form()->sg->RowCount(); ++r)
-        script += "INSERT INTO tb_Num (Word) VALUES ('" + w.form()->sg->Cell(1, r).toUtf8() + "');\n";
-    script += "COMMIT;\n";
-    QFile scriptFile(QStringLiteral("insert.sql"));
-    scriptFile.open(QIODevice::WriteOnly);
-    scriptFile.write(script);
-    scriptFile.close();
-    QProcess shell;
-    shell.setStandardInputFile(QStringLiteral("insert.sql"));
+        words << w.form()->sg->Cell(1, r);
     const double baseline = SecondsOf([&] {
-        shell.start(QStringLiteral("sqlcipher"), {shellFile});
-        shell.waitForFinished(600000);
+        TSQLiteDatabase db(plainFile, DBKey());
+        db.BeginTransaction();
+        InsertWords(db, QStringLiteral("tb_Num"), words);
+        db.Commit();
     });
     Report("num_save_111110_new_ratio", save / baseline, "ratio");
     Report("num_save_111110_present_s", SecondsOf([&] { w.SaveToTable(QStringLiteral("tb_Num")); }), "s");

@@ -1,8 +1,9 @@
 #include "Bench.h"
-#include "DictionaryFrm/DictionaryFrm.h"
-#include "helpers/SqliteHelper.h"
+#include "gui/windows/DictionaryFrm.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
-#include "ui/StringGrid.h"
+#include "gui/widgets/Pump.h"
+#include "gui/widgets/StringGrid.h"
 #include "ui_DictionaryFrm.h"
 
 #include <QDir>
@@ -26,7 +27,10 @@ void BenchDictionary()
     dict.show();
     QTest::qWait(50);
     dict.form()->rg->SetItemIndex(2);
-    const double s = SecondsOf([&] { dict.ShowCategoryWords(); });
+    const double s = SecondsOf([&] {
+        dict.ShowCategoryWords();
+        ui::ProcessMessagesNow(); // the view's last batched update
+    });
     if (dict.form()->sg->Row() != 168100)
         qFatal("the last row was not made current");
     Report("dictionary_show_168100_s", s, "s");

@@ -1,39 +1,34 @@
 #include "Bench.h"
-#include "helpers/SGridHelper.h"
+#include "core/dictionary/SqliteHelper.h"
+#include "gui/widgets/Pump.h"
+#include "gui/widgets/SGridHelper.h"
+#include "gui/widgets/StringGrid.h"
+#include "gui/windows/CollectFrm.h"
+#include "support/TestSupport.h"
+#include "ui_CollectFrm.h"
 
+#include <QDir>
 #include <QFile>
-#include "ui/Pump.h"
-#include "ui/StringGrid.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
 void BenchGrid()
 {
-    // As the word generators do: one row at a time, two cells and a label, a pump per row.
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel(QStringLiteral("0"));
-    auto* grid = new StringGrid;
-    layout->addWidget(label);
-    layout->addWidget(grid);
-    grid->SetColCount(3);
-    window.resize(684, 442);
-    window.show();
+    // The digit generator's real listing: 111,110 rows, a label and a pump per word, until the
+    // view has taken the last batched update.
+    QDir().mkpath(QStringLiteral("grid"));
+    QDir::setCurrent(QStringLiteral("grid"));
+    MakeDictionary(GetAppPath(DBFileName), DictSpec{});
+    TFrmCollect w;
+    w.show();
     ui::ProcessMessagesNow();
+    bool listed = false;
     const double s = SecondsOf([&] {
-        for (int n = 1; n <= 111110; ++n) {
-            grid->SetRowCount(grid->RowCount() + 1);
-            const int r = grid->RowCount() - 1;
-            grid->SetCell(0, r, QString::number(n));
-            grid->SetCell(1, r, QString::number(n, 36));
-            label->setText(QString::number(r));
-            ui::ProcessMessages();
-        }
+        listed = w.ListNumbers();
         ui::ProcessMessagesNow();
     });
-    Report("grid_append_111110_rows", s, "s");
+    if (!listed || w.form()->sg->RowCount() != 111111 || w.form()->sg->model()->rowCount() != 111111)
+        qFatal("the digit list is incomplete");
+    Report("grid_append_111110_rows_s", s, "s");
+    QDir::setCurrent(QStringLiteral(".."));
 }
 
 void BenchExport()

@@ -1,7 +1,7 @@
 // Runs every benchmark of the project in one process; each prints its own BENCH lines.
 #include "Bench.h"
-#include "SqliteTable3/SQLiteLib.h"
-#include "ui/Dialogs.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

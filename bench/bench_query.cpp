@@ -1,7 +1,8 @@
 #include "Bench.h"
-#include "MainFrm/MainFrm.h"
+#include "gui/widgets/Pump.h"
+#include "gui/windows/MainFrm.h"
 #include "app/Application.h"
-#include "helpers/SqliteHelper.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
 #include "ui_MainFrm.h"
@@ -54,7 +55,11 @@ void BenchQuery()
     // The builder alone, as the combination tab runs it.
     f->cbDict->setCurrentIndex(2);
     w->isStopQuery = 0;
-    Report("combine_build_111110_s", SecondsOf([&] { w->BuildCombineList(); }), "s");
+    Report("combine_build_111110_s", SecondsOf([&] {
+               w->BuildCombineList();
+               ui::ProcessMessagesNow(); // the view's last batched update
+           }),
+           "s");
 
     // A 50-name run against a service that answers at once, with the real 600 ms pause.
     QStringList names;

@@ -1,6 +1,6 @@
 #include "Bench.h"
-#include "helpers/DictionarySchema.h"
-#include "helpers/SqliteHelper.h"
+#include "core/dictionary/DictionarySchema.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Saves 111,110 digit strings into tb_Num of the dictionary in the given folder, printing
 // "COMMITTED n" after each commit; a test kills it midway.
-#include "CollectFrm/CollectFrm.h"
-#include "SqliteTable3/SQLiteLib.h"
-#include "ui/Dialogs.h"
-#include "ui/StringGrid.h"
+#include "gui/windows/CollectFrm.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/StringGrid.h"
 #include "ui_CollectFrm.h"
 
 #include <QApplication>

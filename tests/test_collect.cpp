@@ -1,8 +1,9 @@
-#include "CollectFrm/CollectFrm.h"
-#include "CollectFrm/Extractors.h"
-#include "helpers/SqliteHelper.h"
+#include "gui/windows/CollectFrm.h"
+#include "core/dictionary/WordSaver.h"
+#include "core/text/Extractors.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
-#include "ui/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 #include "ui_CollectFrm.h"
 
 #include <QFile>
@@ -148,14 +149,21 @@ TEST_F(Collect, StoppedNumberRunSavesNothingThenAnExtractorRuns)
     poll.start(0);
     click(f()->btnNum);
     const int listed = f()->sg->RowCount() - 1;
-    EXPECT_GT(listed, 0);
+    ASSERT_GT(listed, 1000); // the stop came after row 1000 was listed
     EXPECT_LT(listed, 111110);
-    EXPECT_EQ(f()->sg->Cell(1, listed), f()->sg->Cell(1, listed)); // rows stay listed
+    // The listing so far is the generator's order: one digit, then two, then three...
+    auto nth = [](int i) {
+        int len = 1, first = 1, span = 10;
+        while (i >= first + span) {
+            first += span;
+            span *= 10;
+            ++len;
+        }
+        return QString::number(i - first).rightJustified(len, QLatin1Char('0'));
+    };
+    for (int row : {1, 10, 11, 110, 111, listed})
+        EXPECT_EQ(f()->sg->Cell(1, row), nth(row)) << row;
     EXPECT_TRUE(table(QStringLiteral("tb_Num")).isEmpty());
-    if (listed >= 11) {
-        EXPECT_EQ(f()->sg->Cell(1, 10), QStringLiteral("9"));
-        EXPECT_EQ(f()->sg->Cell(1, 11), QStringLiteral("00"));
-    }
     f()->memHtml->setPlainText(QStringLiteral("100000\n200000"));
     click(f()->btnZip);
     EXPECT_EQ(table(QStringLiteral("tb_Zip")), Q({"100000", "200000"}));
@@ -210,24 +218,95 @@ TEST_F(Collect, RunsDoNotNest)
     EXPECT_TRUE(table(QStringLiteral("tb_Zip")).isEmpty());
 }
 
-TEST_F(Collect, RefusedInsertsAreShownAndTheSaveGoesOn)
+// --- the saver on its own: no window needed ------------------------------------------------------
+
+class Saver : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DictSpec contents = SmallDictionary();
+        contents.words[QStringLiteral("tb_Zip")] = Q({"100000"});
+        MakeDictionary(path(DBFileName), contents);
+    }
+    WordSaver::Report save(const QStringList& words, WordSaver::Hooks hooks = {}, int busyLimitMs = 5000)
+    {
+        WordSaver saver(DBFileName, QStringLiteral("tb_Zip"), std::move(hooks));
+        saver.setBusyLimitMs(busyLimitMs);
+        // Row 0 is the header, as in the window's list.
+        return saver.Save(int(words.size()) + 1, [&](int r) { return words.value(r - 1); });
+    }
+    QStringList zip()
+    {
+        auto t = GetTable(QStringLiteral("select Word from tb_Zip order by rowid"));
+        QStringList out;
+        for (; !t->AtEnd(); t->NextRow())
+            out << t->Fields(0);
+        return out;
+    }
+};
+
+TEST_F(Saver, CountsNewAndPresentWordsAndEmptyRows)
 {
-    // Another connection holds the write lock during the save: every insert is refused.
-    TSQLiteDatabase holder(path(DBFileName), DBKey());
-    holder.ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
-    f()->memHtml->setPlainText(QStringLiteral("100000\n200000\nbeijing"));
-    click(f()->btnZip);
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 3);
-    EXPECT_EQ(label(f()->lblSave), QStringLiteral("3"));
-    holder.Rollback();
-    EXPECT_TRUE(table(QStringLiteral("tb_Zip")).isEmpty());
-    ui::testing::clear();
-    click(f()->btnZip);
-    EXPECT_EQ(table(QStringLiteral("tb_Zip")).size(), 3);
-    EXPECT_TRUE(ui::testing::shown().isEmpty());
+    // SmallDictionary's tb_Zip holds 100000; an empty row is neither saved nor counted.
+    const WordSaver::Report r = save(Q({"100000", "", "200000", "200000", "300000"}));
+    EXPECT_EQ(r.end, WordSaver::End::Finished);
+    EXPECT_EQ(r.counts.saved, 2);
+    EXPECT_EQ(r.counts.present, 2);
+    EXPECT_EQ(r.counts.done, 5);
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(zip(), Q({"100000", "200000", "300000"}));
+
+    // Once the table holds an empty word, every empty row counts as present.
+    OpenDatabase()->ExecSQL(QStringLiteral("insert into tb_Zip (Word) values ('')"));
+    EXPECT_EQ(save(Q({"", ""})).counts.present, 2);
 }
 
-TEST_F(Collect, ReadOnlyDictionaryShowsEachRefusedInsert)
+TEST_F(Saver, RefusedWordsAreReportedOnceWithTheirCount)
+{
+    OpenDatabase()->ExecSQL(QStringLiteral("create trigger no_x before insert on tb_Zip when new.Word like 'x%' "
+                                           "begin select raise(abort, 'no x words'); end"));
+    const WordSaver::Report r = save(Q({"x1", "ok1", "x2", "ok2"}));
+    EXPECT_EQ(r.end, WordSaver::End::Finished);
+    EXPECT_EQ(r.counts.saved, 2);
+    EXPECT_EQ(r.counts.refused, 2);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("有 2 个词未能保存："))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("no x words")));
+    EXPECT_EQ(zip(), Q({"100000", "ok1", "ok2"}));
+}
+
+TEST_F(Saver, BusyDictionaryIsWaitedForWithoutBlocking)
+{
+    // Another connection holds the write lock; the save waits, handling events, and goes on
+    // once the lock is released from inside that wait.
+    auto holder = std::make_unique<TSQLiteDatabase>(path(DBFileName), DBKey());
+    holder->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    int waits = 0;
+    WordSaver::Hooks hooks;
+    hooks.busyWaiting = [&] {
+        if (++waits == 3)
+            holder->Rollback();
+    };
+    const WordSaver::Report r = save(Q({"200000", "300000"}), hooks);
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(r.end, WordSaver::End::Finished);
+    EXPECT_EQ(r.counts.saved, 2);
+    EXPECT_EQ(zip(), Q({"100000", "200000", "300000"}));
+}
+
+TEST_F(Saver, DictionaryBusyForTooLongEndsTheSaveWithOneReport)
+{
+    TSQLiteDatabase holder(path(DBFileName), DBKey());
+    holder.ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    const WordSaver::Report r = save(Q({"200000", "300000", "400000"}), {}, 100);
+    holder.Rollback();
+    EXPECT_EQ(r.end, WordSaver::End::Failed);
+    EXPECT_EQ(r.counts.saved, 0);
+    EXPECT_EQ(r.message, QStringLiteral("保存失败：数据库一直被其他程序占用\r已保存 0 个词。"));
+    EXPECT_EQ(zip(), Q({"100000"}));
+}
+
+TEST_F(Collect, ReadOnlyDictionaryEndsTheSaveWithOneMessage)
 {
     const QString file = path(DBFileName);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -237,16 +316,28 @@ TEST_F(Collect, ReadOnlyDictionaryShowsEachRefusedInsert)
             GTEST_SKIP() << "cannot make a file read-only for root here";
         immutable = true;
     }
-    f()->memHtml->setPlainText(QStringLiteral("100000\n200000"));
+    f()->memHtml->setPlainText(QStringLiteral("100000\n200000\n300000"));
     click(f()->btnZip);
     if (immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
     const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
-    ASSERT_EQ(shown.size(), 2);
-    for (const QString& m : shown)
-        EXPECT_TRUE(m.startsWith(QStringLiteral("Error executing SQL statement.\rError [8]: Attempt to write a readonly database."))) << m.toStdString();
-    EXPECT_EQ(label(f()->lblSave), QStringLiteral("2"));
-    EXPECT_EQ(f()->sg->Row(), 2) << "the save went on to the last row";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("保存失败："))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Attempt to write a readonly database"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("已保存 0 个词。"))) << shown[0].toStdString();
+    EXPECT_EQ(label(f()->lblSave), QStringLiteral("0"));
+}
+
+TEST_F(Collect, BusyDictionaryDuringAGeneratorShowsOneMessage)
+{
+    // 18,278 letter words against a dictionary that stays locked: one box, not one per word.
+    TSQLiteDatabase holder(path(DBFileName), DBKey());
+    holder.ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    w->setBusyLimitMs(100);
+    click(f()->btnLetter);
+    holder.Rollback();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 1);
+    EXPECT_EQ(table(QStringLiteral("tb_Letter")).size(), 4);
 }
 
 TEST_F(Collect, SaveKilledMidwayLeavesAConsistentFile)

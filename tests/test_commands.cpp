@@ -1,12 +1,12 @@
-#include "MainFrm/MainFrm.h"
+#include "gui/windows/MainFrm.h"
 #include "app/Application.h"
-#include "helpers/IniHelper.h"
-#include "helpers/SGridHelper.h"
-#include "helpers/SqliteHelper.h"
-#include "helpers/TextRules.h"
+#include "core/settings/IniHelper.h"
+#include "gui/widgets/SGridHelper.h"
+#include "core/dictionary/SqliteHelper.h"
+#include "core/text/TextRules.h"
 #include "support/AppTest.h"
-#include "ui/Dialogs.h"
-#include "ui/Skins.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Skins.h"
 #include "ui_MainFrm.h"
 
 #include <QFile>
@@ -134,28 +134,6 @@ TEST_F(Commands, OpenLinkOpensOnlyDomainNames)
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("url")).size(), 1);
 }
 
-// Reads a workbook back with an independent reader (openpyxl).
-QJsonObject readWorkbook(const QString& file)
-{
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-out = {}
-for ws in wb.worksheets:
-    out[ws.title] = {"cols": ws.max_column,
-                     "rows": [[(c.value if c.value is not None else "") for c in row] for row in ws.iter_rows()],
-                     "types": sorted({c.data_type for row in ws.iter_rows() for c in row if c.value is not None})}
-print(json.dumps({"order": wb.sheetnames, "sheets": out}))
-)"),
-              file});
-    py.waitForFinished(60000);
-    const QByteArray out = py.readAllStandardOutput();
-    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(out).object();
-}
-
 TEST_F(Commands, ExportWritesEveryCellAsText)
 {
     start();
@@ -167,7 +145,7 @@ TEST_F(Commands, ExportWritesEveryCellAsText)
     ASSERT_EQ(urls.size(), 1);
     const QString file = QUrl(urls[0]).toLocalFile();
     ASSERT_TRUE(QFile::exists(file));
-    const QJsonObject wb = readWorkbook(file);
+    const QJsonObject wb = ReadWorkbook(file);
     QFile::remove(file);
     EXPECT_EQ(wb[QStringLiteral("order")].toArray().toVariantList(), QVariantList{QStringLiteral("sgUReg")});
     const QJsonObject sheet = wb[QStringLiteral("sheets")].toObject()[QStringLiteral("sgUReg")].toObject();

@@ -1,15 +1,17 @@
-#include "DictionaryFrm/DictionaryFrm.h"
-#include "MainFrm/MainFrm.h"
+#include "gui/windows/DictionaryFrm.h"
+#include "gui/windows/MainFrm.h"
 #include "app/Application.h"
-#include "helpers/SqliteHelper.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
-#include "ui/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 #include "ui_DictionaryFrm.h"
 #include "ui_MainFrm.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QTest>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTimer>
 
 namespace {
@@ -110,13 +112,12 @@ TEST_F(Dictionary, ExportNamesTheSheetAfterTheGrid)
     QTest::mouseClick(dict->form()->btnExport, Qt::LeftButton);
     const QString file = QUrl(ui::testing::shownTexts(QStringLiteral("url")).value(0)).toLocalFile();
     ASSERT_TRUE(QFile::exists(file));
-    const QByteArray bytes = [&] {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QJsonObject book = ReadWorkbook(file);
     QFile::remove(file);
-    EXPECT_TRUE(bytes.startsWith("PK"));
+    EXPECT_EQ(book.value(QStringLiteral("order")).toArray(), QJsonArray{QStringLiteral("sg")});
+    const QJsonArray rows = book.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("sg")).toObject().value(QStringLiteral("rows")).toArray();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[1].toArray()[1].toString(), sg()->Cell(1, 1));
 }
 
 TEST_F(Dictionary, GoToCommandsWorkOnTheWordGrid)

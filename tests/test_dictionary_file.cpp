@@ -1,6 +1,6 @@
 // Checks the dictionary built from data/ (a copy, opened read-only in spirit).
-#include "SqliteTable3/SQLiteTable3.h"
-#include "helpers/SqliteHelper.h"
+#include "core/sqlite/SQLiteTable3.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -62,8 +62,9 @@ TEST_F(ShippedDictionary, WordTablesKeepTheirRules)
     for (const auto& r : rules) {
         const QString table = QLatin1String(r.table);
         const QStringList w = words(table);
-        if (r.exact >= 0)
+        if (r.exact >= 0) {
             EXPECT_EQ(w.size(), r.exact) << r.table;
+        }
         EXPECT_GE(w.size(), r.min) << r.table;
         EXPECT_EQ(QSet<QString>(w.begin(), w.end()).size(), w.size()) << r.table << " has duplicates";
         const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(QLatin1String(r.pattern)));

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "ui/StringGrid.h"
+#include "gui/widgets/StringGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

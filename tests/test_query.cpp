@@ -1,11 +1,11 @@
-#include "MainFrm/CheckClient.h"
-#include "MainFrm/MainFrm.h"
+#include "core/check/CheckClient.h"
+#include "gui/windows/MainFrm.h"
 #include "app/Application.h"
-#include "helpers/IniHelper.h"
-#include "helpers/SqliteHelper.h"
+#include "core/settings/IniHelper.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
-#include "ui/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 #include "ui_MainFrm.h"
 
 #include <QElapsedTimer>
@@ -63,10 +63,10 @@ protected:
         f()->memImport->setPlainText(text);
     }
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    // Clicks a button from inside whatever loop runs `ms` milliseconds from now.
-    void clickLater(int ms, QPushButton* b)
+    // Clicks a button from inside whatever loop handles events next.
+    void clickSoon(QPushButton* b)
     {
-        QTimer::singleShot(ms, w, [this, b] { click(b); });
+        QTimer::singleShot(0, w, [this, b] { click(b); });
     }
 
     LocalService service;
@@ -296,7 +296,7 @@ TEST_F(Query, BadServiceAddressSendsNothing)
 TEST_F(Query, StopDuringABuild)
 {
     f()->cbDict->setCurrentIndex(6); // 20000 words
-    clickLater(0, f()->sButton3);    // at the build's first event pass; any query button stops
+    clickSoon(f()->sButton3); // at the build's first event pass; any query button stops
     click(f()->btnDict);
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
     EXPECT_EQ(w->isStopQuery, 1);
@@ -314,8 +314,8 @@ TEST_F(Query, StopDuringAWaitLetsThatCheckFinish)
 {
     service.setHandler([this](const QString& d, const QByteArray&) {
         if (d == QLatin1String("first.com"))
-            clickLater(50, f()->sButton3); // stop while the answer is on its way
-        return body("200 210", 300);
+            click(f()->sButton3); // stop while the answer is on its way
+        return body("200 210");
     });
     importNames(QStringLiteral("first.com\nsecond.com\nthird.com"));
     click(f()->sButton3);
@@ -331,9 +331,13 @@ TEST_F(Query, StopDuringThePausePreventsTheNextRequest)
 {
     w->setQueryPauseMs(400);
     importNames(QStringLiteral("a.com\nb.com"));
-    clickLater(100, f()->sButton3);
+    // The first status reaches the view at the event pass after it is written: stop there.
+    QObject::connect(f()->sgAll->model(), &QAbstractItemModel::dataChanged, w, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (tl.column() <= 3 && br.column() >= 3 && !f()->sgAll->Cell(3, 1).isEmpty() && f()->btnDict->text() != QStringLiteral("立刻查询"))
+            click(f()->sButton3);
+    });
     click(f()->sButton3);
-    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(service.domains(), Q({"a.com"}));
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }
 
@@ -341,10 +345,10 @@ TEST_F(Query, DoubleToggleStartsANestedRun)
 {
     service.setHandler([this](const QString&, const QByteArray&) {
         if (service.domains().size() == 1) {
-            clickLater(20, f()->sButton3); // stop
-            clickLater(40, f()->sButton3); // and start again, nested in the first run's wait
+            click(f()->sButton3); // stop
+            click(f()->sButton3); // and start again, nested in the first run's wait
         }
-        return body("200 211", 100);
+        return body("200 211");
     });
     importNames(QStringLiteral("outer1.com\nouter2.com"));
     click(f()->sButton3);
@@ -382,8 +386,8 @@ TEST_F(Query, ClosingDuringARunStopsItAndSendsNothingMore)
 {
     service.setHandler([this](const QString& d, const QByteArray&) {
         if (d == QLatin1String("a.com"))
-            QTimer::singleShot(20, w, [this] { w->close(); });
-        return body("200 210", 200);
+            w->close();
+        return body("200 210");
     });
     importNames(QStringLiteral("a.com\nb.com\nc.com"));
     click(f()->sButton3);

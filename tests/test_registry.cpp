@@ -1,10 +1,10 @@
-#include "MainFrm/MainFrm.h"
-#include "MainFrm/RegistryCheck.h"
+#include "gui/windows/MainFrm.h"
+#include "core/check/RegistryCheck.h"
 #include "app/Application.h"
-#include "helpers/SqliteHelper.h"
+#include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
-#include "ui/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 #include "ui_MainFrm.h"
 
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "helpers/IniHelper.h"
+#include "core/settings/IniHelper.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

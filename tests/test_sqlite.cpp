@@ -1,9 +1,9 @@
-#include "SqliteTable3/SQLiteLib.h"
-#include "SqliteTable3/SQLiteTable3.h"
-#include "helpers/SqliteHelper.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "core/sqlite/SQLiteTable3.h"
+#include "gui/widgets/SqliteHelperUi.h"
 #include "support/TestSupport.h"
-#include "ui/CheckListBox.h"
-#include "ui/Dialogs.h"
+#include "gui/widgets/CheckListBox.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QComboBox>
 #include <QFile>

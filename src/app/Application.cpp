@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "CollectFrm/CollectFrm.h"
-#include "DictionaryFrm/DictionaryFrm.h"
-#include "MainFrm/MainFrm.h"
+#include "gui/windows/CollectFrm.h"
+#include "gui/windows/DictionaryFrm.h"
+#include "gui/windows/MainFrm.h"
 
 AppWindows CreateWindows()
 {

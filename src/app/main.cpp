@@ -1,6 +1,7 @@
-#include "MainFrm/MainFrm.h"
-#include "SqliteTable3/SQLiteLib.h"
-#include "SqliteTable3/SQLiteTable3.h"
+#include "core/Version.h"
+#include "gui/windows/MainFrm.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "core/sqlite/SQLiteTable3.h"
 #include "app/Application.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
     if (!loadFailure.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);

@@ -1,6 +1,6 @@
 #include "support/AppTest.h"
 
-#include "helpers/SqliteHelper.h"
+#include "core/dictionary/SqliteHelper.h"
 
 void AppWindowTest::SetUp()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Tests that start the program's three windows on a small dictionary in their own folder.
 
-#include "MainFrm/MainFrm.h"
+#include "gui/windows/MainFrm.h"
 #include "app/Application.h"
 #include "support/TestSupport.h"
 

@@ -71,10 +71,12 @@ void LocalService::onReadable(QTcpSocket* s)
     const QString domain = QUrlQuery(url).queryItemValue(QStringLiteral("area_domain"), QUrl::FullyDecoded);
     m_targets << target;
     m_domains << domain;
+    // The handler may run nested event loops (a test clicks from inside it), in which the
+    // client can drop this connection.
+    QPointer<QTcpSocket> sock(s);
     const Reply reply = m_handler(domain, target);
     if (reply.mode == Mode::Hang)
         return;
-    QPointer<QTcpSocket> sock(s);
     auto send = [sock, reply] {
         if (!sock)
             return;

@@ -1,7 +1,7 @@
 // One main for every test program: a QApplication on the offscreen platform, boxes recorded
 // instead of shown, and the SQLite library bound as the program binds it.
-#include "SqliteTable3/SQLiteLib.h"
-#include "ui/Dialogs.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>

@@ -1,9 +1,13 @@
 #include "support/TestSupport.h"
 
-#include "SqliteTable3/SQLiteTable3.h"
-#include "helpers/SqliteHelper.h"
-#include "ui/Dialogs.h"
-#include "ui/StringGrid.h"
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "core/sqlite/SQLiteTable3.h"
+#include "core/dictionary/SqliteHelper.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/StringGrid.h"
 
 #include <QFile>
 
@@ -96,3 +100,26 @@ QStringList Q(std::initializer_list<const char*> items)
         out << QString::fromUtf8(i);
     return out;
 }
+
+// Reads a workbook back with an independent reader (openpyxl).
+QJsonObject ReadWorkbook(const QString& file)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {}
+for ws in wb.worksheets:
+    out[ws.title] = {"cols": ws.max_column,
+                     "rows": [[(c.value if c.value is not None else "") for c in row] for row in ws.iter_rows()],
+                     "types": sorted({c.data_type for row in ws.iter_rows() for c in row if c.value is not None})}
+print(json.dumps({"order": wb.sheetnames, "sheets": out}))
+)"),
+              file});
+    py.waitForFinished(60000);
+    const QByteArray out = py.readAllStandardOutput();
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(out).object();
+}
+

@@ -1,5 +1,5 @@
 #pragma once
-#include "helpers/DictionarySchema.h"
+#include "core/dictionary/DictionarySchema.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,6 +39,11 @@ void MakeDictionary(const QString& file, const DictSpec& contents);
 // Grid contents as "a|b|c" per row, for compact assertions.
 class StringGrid;
 QStringList GridRows(const StringGrid* grid, int cols = -1);
+
+// Reads a workbook back with an independent reader (openpyxl): {"order": [sheet names],
+// "sheets": {name: {"cols", "rows", "types"}}}.
+class QJsonObject;
+QJsonObject ReadWorkbook(const QString& file);
 
 // A QStringList from UTF-8 literals.
 QStringList Q(std::initializer_list<const char*> items);

@@ -1,0 +1,125 @@
+#include "gui/widgets/SGridHelper.h"
+
+#include "core/sqlite/SQLiteTable3.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Pump.h"
+#include "gui/widgets/StringGrid.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+void ShowError(const QString& text)
+{
+    ui::ShowError(text);
+}
+
+void FillGridFromTable(StringGrid* grid, TSQLiteTable* table, int startCol, int startRow)
+{
+    try {
+        if (table->RowCount() == 0) {
+            grid->SetRowCount(2);
+            for (int c = 0; c < grid->ColCount(); ++c) {
+                ui::ProcessMessages();
+                grid->SetCell(c, 1, QString());
+            }
+            return;
+        }
+        grid->SetRowCount(int(table->RowCount()) + startRow);
+        grid->SetColCount(table->ColumnCount() + startCol);
+        int r = startRow;
+        while (!table->AtEnd()) {
+            for (int c = startCol; c < grid->ColCount(); ++c) {
+                ui::ProcessMessages();
+                grid->SetCell(c, r, table->Fields(c - startCol));
+            }
+            table->NextRow();
+            ++r;
+        }
+    } catch (const QmError& e) {
+        ShowError(e.message());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+namespace {
+class ExportError : public QmError {
+public:
+    using QmError::QmError;
+};
+
+QString freshWorkbookPath(const QString& stem)
+{
+    QTemporaryFile f(QDir::tempPath() + QStringLiteral("/quillmere-%1-%2-XXXXXX.xlsx")
+                                            .arg(stem, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    f.setAutoRemove(false);
+    if (!f.open())
+        throw ExportError(QStringLiteral("无法在临时文件夹中创建导出文件：%1").arg(f.errorString()));
+    return f.fileName();
+}
+
+void check(lxw_error err)
+{
+    if (err != LXW_NO_ERROR)
+        throw ExportError(QStringLiteral("写入工作簿失败：%1").arg(QString::fromUtf8(lxw_strerror(err))));
+}
+} // namespace
+
+QString WriteGridsWorkbook(const QList<StringGrid*>& grids)
+{
+    const QString path = freshWorkbookPath(grids.isEmpty() ? QStringLiteral("export") : grids.front()->Name());
+    const QByteArray nativePath = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows are written in order; keeps memory flat
+    lxw_workbook* wb = workbook_new_opt(nativePath.constData(), &options);
+    if (!wb)
+        throw ExportError(QStringLiteral("无法创建工作簿：%1").arg(path));
+    try {
+        lxw_format* text = workbook_add_format(wb);
+        format_set_num_format(text, "@");
+        for (StringGrid* grid : grids) {
+            ui::ProcessMessages();
+            const QByteArray name = grid->Name().toUtf8();
+            lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+            if (!ws)
+                throw ExportError(QStringLiteral("无法添加工作表：%1").arg(grid->Name()));
+            // The grid is read as it stands at each moment: row count once, columns per row.
+            const int rows = grid->RowCount();
+            for (int r = 0; r < rows; ++r) {
+                ui::ProcessMessages();
+                const int cols = grid->ColCount();
+                for (int c = 0; c < cols; ++c) {
+                    const QString v = grid->Cell(c, r);
+                    if (v.isEmpty()) {
+                        check(worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), text));
+                    } else {
+                        const QByteArray bytes = v.toUtf8();
+                        check(worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), bytes.constData(), text));
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        workbook_close(wb);
+        QFile::remove(path);
+        throw;
+    }
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(path);
+        check(err);
+    }
+    return path;
+}
+
+void ExportGridsToExcel(const QList<StringGrid*>& grids)
+{
+    const QString path = WriteGridsWorkbook(grids);
+    if (!ui::OpenUrl(QUrl::fromLocalFile(path)))
+        ui::ShowMessage(QStringLiteral("已导出到文件：\n%1\n\n没有找到能打开 .xlsx 文件的程序，请手动打开它。")
+                            .arg(QDir::toNativeSeparators(path)));
+}

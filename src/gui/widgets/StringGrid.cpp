@@ -1,0 +1,291 @@
+#include "gui/widgets/StringGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+
+StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_cells.resize(size_t(m_rows) * size_t(m_cols));
+}
+
+void StringGridModel::setGridRows(int n)
+{
+    n = std::max(n, 1);
+    if (n == m_rows)
+        return;
+    m_cells.resize(size_t(n) * size_t(m_cols));
+    if (n < m_rows) {
+        // Shrink the vector's spare room only when it became far too large.
+        if (m_cells.capacity() > 4 * m_cells.size() + 4096)
+            m_cells.shrink_to_fit();
+        m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
+        if (m_dirtyLast >= n)
+            m_dirtyLast = n - 1;
+        if (m_dirtyFirst > m_dirtyLast)
+            m_dirtyFirst = m_dirtyLast = -1;
+    }
+    m_rows = n;
+    scheduleFlush();
+}
+
+void StringGridModel::setGridCols(int n)
+{
+    n = std::max(n, 1);
+    if (n == m_cols)
+        return;
+    std::vector<QString> cells(size_t(m_rows) * size_t(n));
+    const int keep = std::min(n, m_cols);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < keep; ++c)
+            cells[size_t(r) * n + c] = std::move(m_cells[size_t(r) * m_cols + c]);
+    m_cells.swap(cells);
+    m_cols = n;
+    scheduleFlush();
+}
+
+QString StringGridModel::cell(int c, int r) const
+{
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
+        return {};
+    return m_cells[size_t(r) * m_cols + c];
+}
+
+void StringGridModel::setCell(int c, int r, const QString& text)
+{
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
+        return; // beyond the grid: stored nowhere
+    m_cells[size_t(r) * m_cols + c] = text;
+    markDirty(r);
+}
+
+void StringGridModel::markDirty(int r)
+{
+    // Rows the view does not know yet are announced whole by the next insert.
+    if (r >= m_minRowsSinceFlush)
+        return scheduleFlush();
+    if (m_dirtyFirst < 0) {
+        m_dirtyFirst = m_dirtyLast = r;
+    } else {
+        m_dirtyFirst = std::min(m_dirtyFirst, r);
+        m_dirtyLast = std::max(m_dirtyLast, r);
+    }
+    scheduleFlush();
+}
+
+void StringGridModel::scheduleFlush()
+{
+    if (m_flushPending)
+        return;
+    m_flushPending = true;
+    QTimer::singleShot(0, this, &StringGridModel::flush);
+}
+
+void StringGridModel::flush()
+{
+    m_flushPending = false;
+    if (m_cols != m_shownCols) {
+        beginResetModel();
+        m_shownCols = m_cols;
+        m_shownRows = m_rows;
+        endResetModel();
+    } else {
+        if (m_minRowsSinceFlush < m_shownRows) {
+            beginRemoveRows({}, m_minRowsSinceFlush, m_shownRows - 1);
+            m_shownRows = m_minRowsSinceFlush;
+            endRemoveRows();
+        }
+        if (m_rows > m_shownRows) {
+            beginInsertRows({}, m_shownRows, m_rows - 1);
+            m_shownRows = m_rows;
+            endInsertRows();
+        }
+        if (m_dirtyFirst >= 0) {
+            emit dataChanged(index(m_dirtyFirst, 0), index(m_dirtyLast, m_cols - 1), {Qt::DisplayRole});
+            if (m_dirtyFirst == 0)
+                emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+        }
+    }
+    m_minRowsSinceFlush = m_shownRows;
+    m_dirtyFirst = m_dirtyLast = -1;
+    emit flushed();
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_shownRows;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_shownCols;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return cell(index.column(), index.row());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    // A fixed header row is drawn by the horizontal header from the cells of row 0.
+    if (o == Qt::Horizontal && role == Qt::DisplayRole)
+        return cell(section, 0);
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable) : Qt::NoItemFlags;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), m_model(new StringGridModel(this))
+{
+    setModel(m_model);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+    verticalHeader()->setMinimumSectionSize(4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setShowGrid(true);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_widths.assign(size_t(ColCount()), DefaultColWidth);
+
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("WenQuanYi Micro Hei"),
+                   QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Sans Serif")});
+    f.setPixelSize(15);
+    setFont(f);
+    horizontalHeader()->setFont(f);
+    // The grids keep their own colours whatever skin the application wears.
+    setStyleSheet(QStringLiteral(
+        "QTableView { background-color: #008080; color: #ffff00; gridline-color: #006060;"
+        " selection-background-color: #000080; selection-color: #ffffff; }"
+        "QHeaderView::section { background-color: #ffff00; color: #000000;"
+        " border: 0px; border-right: 1px solid #808000; border-bottom: 1px solid #808000; padding-left: 2px; }"));
+
+    connect(m_model, &StringGridModel::flushed, this, &StringGrid::syncView);
+    applyFixedRows();
+}
+
+void StringGrid::SetRowCount(int n)
+{
+    n = std::max(n, 1);
+    m_model->setGridRows(n);
+    if (n <= FixedRows())
+        SetFixedRows(n - 1);
+    if (m_row >= n) {
+        m_row = n - 1;
+        m_selectPending = true;
+    }
+}
+
+void StringGrid::SetColCount(int n)
+{
+    m_model->setGridCols(n);
+    m_widths.resize(size_t(ColCount()), DefaultColWidth);
+}
+
+void StringGrid::SetFixedRows(int n)
+{
+    m_model->setFixedRows(std::max(0, n));
+    applyFixedRows();
+}
+
+void StringGrid::SetRow(int r)
+{
+    if (r < 0 || r >= RowCount())
+        throw GridError();
+    if (r == m_row && !m_selectPending)
+        return;
+    m_row = r;
+    // The view selects and scrolls at the next event pass, after it knows the row.
+    m_selectPending = true;
+    m_model->requestFlush();
+}
+
+void StringGrid::selectRowInView(int r)
+{
+    m_selectPending = false;
+    const QModelIndex idx = m_model->index(r, 0);
+    if (!idx.isValid())
+        return;
+    const int keep = m_row;
+    setCurrentIndex(idx); // with whole-row selection this selects the row alone
+    m_row = keep;
+    scrollTo(idx);
+}
+
+int StringGrid::ColWidth(int c) const
+{
+    if (c < 0 || c >= ColCount())
+        return DefaultColWidth;
+    return m_widths[size_t(c)];
+}
+
+void StringGrid::SetColWidth(int c, int w)
+{
+    if (c < 0 || c >= ColCount())
+        throw GridError();
+    m_widths[size_t(c)] = w;
+    if (c < m_model->columnCount())
+        setColumnWidth(c, std::max(0, w));
+}
+
+void StringGrid::syncView()
+{
+    for (int c = 0; c < m_model->columnCount() && c < int(m_widths.size()); ++c)
+        if (columnWidth(c) != std::max(0, m_widths[size_t(c)]))
+            setColumnWidth(c, std::max(0, m_widths[size_t(c)]));
+    applyFixedRows();
+    if (m_selectPending)
+        selectRowInView(m_row);
+}
+
+void StringGrid::applyFixedRows()
+{
+    const int fixed = FixedRows() > 0 ? 1 : 0;
+    horizontalHeader()->setVisible(fixed == 1);
+    if (m_model->rowCount() > 0)
+        setRowHidden(0, fixed == 1);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* e)
+{
+    QTableView::mousePressEvent(e);
+    emit MouseDown(e->button());
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_row = current.row();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// A text grid with the semantics the windows are written against: a row count that never
+// drops below 1, fixed header rows, a current row and per-column widths. Cells live in one
+// contiguous vector; the view learns about changes in batches (at the next event pass), so
+// growing the grid one row at a time stays cheap with hundreds of thousands of rows.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QString>
+#include <vector>
+
+#include "core/QmError.h"
+
+class GridError : public QmError {
+public:
+    GridError() : QmError(QStringLiteral("Grid index out of range")) {}
+    QString kindName() const override { return QStringLiteral("EInvalidGridOperation"); }
+};
+
+class StringGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit StringGridModel(QObject* parent = nullptr);
+
+    // Grid-side state (what the program reads and writes).
+    int gridRows() const { return m_rows; }
+    int gridCols() const { return m_cols; }
+    void setGridRows(int n);
+    void setGridCols(int n);
+    QString cell(int c, int r) const;
+    void setCell(int c, int r, const QString& text);
+    int fixedRows() const { return m_fixedRows; }
+    void setFixedRows(int n) { m_fixedRows = n; }
+
+    // Tell the view about everything changed since the last flush.
+    void flush();
+    void requestFlush() { scheduleFlush(); }
+
+    // QAbstractTableModel (view-side state, which lags until flush()).
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void flushed();
+
+private:
+    void markDirty(int r);
+    void scheduleFlush();
+
+    std::vector<QString> m_cells; // row-major, m_rows * m_cols
+    int m_rows = 1;
+    int m_cols = 5;
+    int m_fixedRows = 0;
+
+    int m_shownRows = 1;
+    int m_shownCols = 5;
+    int m_minRowsSinceFlush = 1; // smallest row count since the last flush
+    int m_dirtyFirst = -1;       // dirty row range among rows the view already has
+    int m_dirtyLast = -1;
+    bool m_flushPending = false;
+};
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int DefaultColWidth = 64;
+    static constexpr int DefaultRowHeight = 24;
+
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    int RowCount() const { return m_model->gridRows(); }
+    void SetRowCount(int n);
+    int ColCount() const { return m_model->gridCols(); }
+    void SetColCount(int n);
+    int FixedRows() const { return m_model->fixedRows(); }
+    void SetFixedRows(int n);
+
+    QString Cell(int c, int r) const { return m_model->cell(c, r); }
+    void SetCell(int c, int r, const QString& text) { m_model->setCell(c, r, text); }
+
+    int Row() const { return m_row; }
+    // Throws GridError("Grid index out of range") for a row outside 0..RowCount-1.
+    void SetRow(int r);
+
+    int ColWidth(int c) const;
+    void SetColWidth(int c, int w);
+    int GridWidth() const { return width(); }
+    QString Name() const { return objectName(); }
+
+    StringGridModel* gridModel() const { return m_model; }
+
+signals:
+    // Mouse press on a cell (after the pressed row became current) and double click.
+    void MouseDown(Qt::MouseButton button);
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void syncView();
+    void applyFixedRows();
+    void selectRowInView(int r);
+
+    StringGridModel* m_model;
+    std::vector<int> m_widths;
+    int m_row = 0;
+    bool m_selectPending = false;
+};

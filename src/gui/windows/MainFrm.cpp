@@ -1,0 +1,640 @@
+#include "gui/windows/MainFrm.h"
+
+#include "ui_MainFrm.h"
+
+#include "gui/windows/CollectFrm.h"
+#include "gui/windows/DictionaryFrm.h"
+#include "core/check/CheckClient.h"
+#include "core/check/RegistryCheck.h"
+#include "gui/widgets/ClearMemoryHelper.h"
+#include "core/settings/IniHelper.h"
+#include "gui/widgets/SGridHelper.h"
+#include "core/Version.h"
+#include "core/dictionary/DictionaryQueries.h"
+#include "gui/widgets/SqliteHelperUi.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/GoToRecord.h"
+#include "gui/widgets/Pump.h"
+#include "gui/widgets/Skins.h"
+#include "core/text/TextRules.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+
+namespace {
+const QString Main = QStringLiteral("Main");
+const QString Idle = QStringLiteral("立刻查询");
+const QString Running = QStringLiteral("终止查询");
+
+QString formatDuration(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+TFrmMain::TFrmMain(QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmMain>()),
+      m_checker(std::make_unique<CheckClient>(std::make_unique<NetworkPageLoader>()))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Quillmere V" QUILLMERE_VERSION));
+    setFont(ui::TahomaFont(11));
+    m_ui->pageInit->setFixedHeight(137);
+    m_ui->pageInit->tabBar()->setFont(ui::TahomaFont(13));
+    m_ui->pageDomain->tabBar()->setFont(ui::TahomaFont(13));
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->edPrefix), static_cast<QWidget*>(m_ui->edSuffix),
+                       static_cast<QWidget*>(m_ui->edDomain), static_cast<QWidget*>(m_ui->cbDict),
+                       static_cast<QWidget*>(m_ui->cbDomainType)})
+        w->setFont(ui::TahomaFont(12));
+    m_ui->clbDomainType->setFont(ui::TahomaFont(11));
+    m_ui->memImport->setFont(ui::TahomaFont(11));
+    m_ui->sLabel2->setFont(ui::TahomaFont(16));
+    m_ui->clbDomainType->SetColumns(4);
+    m_ui->pageInit->setCurrentWidget(m_ui->tabCombine);
+    m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+    m_ui->menuCollect->setVisible(false);
+
+    for (StringGrid* g : {m_ui->sgAll, m_ui->sgUReg, m_ui->sgBusy}) {
+        g->SetColCount(4);
+        g->SetRowCount(1);
+        g->SetFixedRows(0);
+        connect(g, &StringGrid::MouseDown, this, [this, g](Qt::MouseButton b) { sgAllMouseDown(g, b); });
+        connect(g, &StringGrid::DblClick, this, [this, g] { sgAllDblClick(g); });
+    }
+
+    // Status bar: two panels (progress, time); widened to fit the run's texts.
+    m_panel0 = new QLabel(this);
+    m_panel1 = new QLabel(this);
+    m_panel0->setObjectName(QStringLiteral("stabarPanel0"));
+    m_panel1->setObjectName(QStringLiteral("stabarPanel1"));
+    m_panel0->setMinimumWidth(260);
+    m_panel1->setMinimumWidth(200);
+    m_ui->stabar->addWidget(m_panel0);
+    m_ui->stabar->addWidget(m_panel1);
+    m_ui->stabar->setFixedHeight(19 + 4);
+
+    popGoTo = new QMenu(this);
+    popGoTo->setObjectName(QStringLiteral("popGoTo"));
+    popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
+    popGoTo->addSeparator();
+    popGoTo->addActions({m_ui->mLeftTop, m_ui->mLeftCenter, m_ui->mLeftBotton});
+    popGoTo->addSeparator();
+    popGoTo->addActions({m_ui->mCenterTop, m_ui->mCenterCenter, m_ui->mCenterBottom});
+    popGoTo->addSeparator();
+    popGoTo->addActions({m_ui->mRightTop, m_ui->mRightCenter, m_ui->mRightBottom});
+
+    bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
+    bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
+    bindCheckItem(m_ui->menuDoubleClickOpen, &TFrmMain::menuOnClickOpenClick);
+    for (int i = 0; i < ui::SkinCount; ++i) {
+        auto* a = findChild<QAction*>(QLatin1String(ui::Skins()[i].action));
+        const int value = ui::Skins()[i].value;
+        connect(a, &QAction::triggered, this, [this, a, value] {
+            a->setChecked(!a->isChecked()); // only ApplySkin sets check marks
+            ui::Guard([&] { menuSkinClick(value); });
+        });
+    }
+    connect(m_ui->menuDictionary, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuDictionaryClick));
+    connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
+    connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
+    connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToNClick));
+    connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToFirstClick));
+    connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToLastClick));
+    const struct {
+        QAction* a;
+        int h, v;
+    } places[] = {{m_ui->mLeftTop, -1, -1},   {m_ui->mLeftCenter, -1, 0},   {m_ui->mLeftBotton, -1, 1},
+                  {m_ui->mCenterTop, 0, -1},  {m_ui->mCenterCenter, 0, 0},  {m_ui->mCenterBottom, 0, 1},
+                  {m_ui->mRightTop, 1, -1},   {m_ui->mRightCenter, 1, 0},   {m_ui->mRightBottom, 1, 1}};
+    for (const auto& p : places)
+        connect(p.a, &QAction::triggered, this, [this, h = p.h, v = p.v] { PlaceWindow(h, v); });
+
+    connect(m_ui->cbDict, &QComboBox::activated, this, ui::Guarded(this, &TFrmMain::cbDictChange));
+    connect(m_ui->btnCleanCheckListBox, &QPushButton::clicked, this, ui::Guarded(this, &TFrmMain::btnCleanCheckListBoxClick));
+    connect(m_ui->btnDict, &QPushButton::clicked, this, &TFrmMain::btnDictClick);
+    connect(m_ui->btnMultiType, &QPushButton::clicked, this, &TFrmMain::btnMultiTypeClick);
+    connect(m_ui->sButton3, &QPushButton::clicked, this, &TFrmMain::sButton3Click);
+    connect(m_ui->sButton2, &QPushButton::clicked, this, &TFrmMain::sButton2Click);
+
+    tmClearMemory = new QTimer(this);
+    tmClearMemory->setObjectName(QStringLiteral("tmClearMemory"));
+    tmClearMemory->setInterval(5000);
+    connect(tmClearMemory, &QTimer::timeout, this, [] { ClearMemory(); });
+    tmClearMemory->start();
+
+    ui::SetSkin(QStringLiteral("01TheFrog (internal)"));
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::bindCheckItem(QAction* a, void (TFrmMain::*handler)())
+{
+    // Qt flips a checkable item before the handler runs; undo that so the handler sees the
+    // marks as they were at the click and decides them itself.
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        a->setChecked(!a->isChecked());
+        ui::Guard([&] { (this->*handler)(); });
+    });
+}
+
+bool TFrmMain::IsStayOnTop() const
+{
+    return ui::IsStayOnTop(this);
+}
+
+bool TFrmMain::IsRunning() const
+{
+    return m_ui->btnDict->text() != Idle;
+}
+
+void TFrmMain::SetStayOnTop(bool on)
+{
+    ui::SetStayOnTop(this, on);
+}
+
+// --- show and resize -----------------------------------------------------------------------------
+
+void TFrmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (e->spontaneous() || m_inFormShow || ui::IsRestyling(this))
+        return;
+    m_inFormShow = true;
+    ui::Guard([this] { FormShow(); });
+    m_inFormShow = false;
+}
+
+void TFrmMain::FormShow()
+{
+    ApplySkin();
+    const QStringList headers = {QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"), QStringLiteral("状态")};
+    for (StringGrid* g : {m_ui->sgAll, m_ui->sgUReg, m_ui->sgBusy}) {
+        for (int c = 0; c < 4; ++c)
+            g->SetCell(c, 0, headers[c]);
+        g->SetColWidth(0, 100);
+        g->SetColWidth(1, 320);
+        g->SetColWidth(2, 100);
+        g->SetColWidth(3, 100);
+    }
+    const bool onTop = ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")) == QLatin1String("1");
+    m_ui->menuOnTop->setChecked(onTop);
+    SetStayOnTop(onTop);
+
+    const bool dbl = ReadIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1")) == QLatin1String("1");
+    m_ui->menuOnClickOpen->setChecked(!dbl);
+    m_ui->menuDoubleClickOpen->setChecked(dbl);
+
+    LoadDictCategories();
+    LoadDomainTypes();
+    LoadDomainTypeChecks();
+
+    m_ui->menuCollect->setVisible(IsMaintainerMode());
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    ui::Guard([this] { FormResize(); });
+}
+
+void TFrmMain::FormResize()
+{
+    // The three grids fill their tabs; only the shown tab has an up-to-date geometry.
+    const QWidget* page = m_ui->pageDomain->currentWidget();
+    const int gridWidth = page == m_ui->tabAllDomain ? m_ui->sgAll->width() : page->width();
+    m_ui->sgAll->SetColWidth(1, gridWidth - 330);
+    m_ui->sgUReg->SetColWidth(1, m_ui->sgAll->ColWidth(1));
+    m_ui->sgBusy->SetColWidth(1, m_ui->sgAll->ColWidth(1));
+}
+
+void TFrmMain::closeEvent(QCloseEvent* e)
+{
+    if (m_runDepth > 0) {
+        // Stop the build or run first; the outermost handler ends the program when it returns.
+        m_closing = true;
+        isStopQuery = 1;
+        m_checker->Abort();
+        for (RegistryChecker* r : std::as_const(m_registries))
+            r->Abort();
+        e->ignore();
+        return;
+    }
+    e->accept();
+    qApp->quit();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* e)
+{
+    // Enter presses the query button of the tab in front (the memo keeps Enter for itself).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QPushButton* button = m_ui->pageInit->currentWidget() == m_ui->tabCombine       ? m_ui->btnDict
+                              : m_ui->pageInit->currentWidget() == m_ui->tabMultiSuffix ? m_ui->btnMultiType
+                                                                                        : m_ui->sButton3;
+        if (button->isVisible()) {
+            e->accept();
+            button->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TFrmMain::contextMenuEvent(QContextMenuEvent* e)
+{
+    popGoTo->popup(e->globalPos());
+}
+
+// --- settings menu -------------------------------------------------------------------------------
+
+void TFrmMain::menuOnTopClick()
+{
+    if (m_ui->menuOnTop->isChecked()) {
+        SetStayOnTop(false);
+        m_ui->menuOnTop->setChecked(false);
+        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("0"));
+    } else {
+        SetStayOnTop(true);
+        m_ui->menuOnTop->setChecked(true);
+        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1"));
+    }
+}
+
+void TFrmMain::menuOnClickOpenClick()
+{
+    if (m_ui->menuOnClickOpen->isChecked()) {
+        m_ui->menuOnClickOpen->setChecked(false);
+        m_ui->menuDoubleClickOpen->setChecked(true);
+        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1"));
+    } else {
+        m_ui->menuOnClickOpen->setChecked(true);
+        m_ui->menuDoubleClickOpen->setChecked(false);
+        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("0"));
+    }
+}
+
+void TFrmMain::menuDictionaryClick()
+{
+    if (!m_dictionary)
+        return;
+    m_dictionary->show();
+    m_dictionary->raise();
+    m_dictionary->activateWindow();
+}
+
+void TFrmMain::menuCollectClick()
+{
+    if (!m_collect)
+        return;
+    m_collect->show();
+    m_collect->raise();
+    m_collect->activateWindow();
+}
+
+void TFrmMain::ApplySkin()
+{
+    const int v = ReadIniInteger(Main, QStringLiteral("Skin"), 1);
+    for (int i = 0; i < ui::SkinCount; ++i) {
+        const ui::SkinInfo& s = ui::Skins()[i];
+        if (s.value != v)
+            continue;
+        ui::SetSkin(QLatin1String(s.name));
+        for (int j = 0; j < ui::SkinCount; ++j)
+            findChild<QAction*>(QLatin1String(ui::Skins()[j].action))->setChecked(j == i);
+        return;
+    }
+}
+
+void TFrmMain::menuSkinClick(int value)
+{
+    WriteIniString(Main, QStringLiteral("Skin"), QString::number(value));
+    ApplySkin();
+}
+
+// --- list loaders and builders -------------------------------------------------------------------
+
+void TFrmMain::LoadDictCategories()
+{
+    FillComboBox(m_ui->cbDict, DictionaryQueries::CategoriesSql(), QStringLiteral("Title"), QStringLiteral("Counter"));
+    m_ui->cbDict->setCurrentIndex(m_ui->cbDict->count() > 2 ? 2 : -1);
+}
+
+void TFrmMain::LoadDomainTypes()
+{
+    FillComboBox(m_ui->cbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+}
+
+void TFrmMain::LoadDomainTypeChecks()
+{
+    FillCheckListBox(m_ui->clbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+}
+
+void TFrmMain::cbDictChange()
+{
+    if (m_ui->cbDict->currentIndex() == 0)
+        m_ui->cbDict->setCurrentIndex(1);
+}
+
+void TFrmMain::btnCleanCheckListBoxClick()
+{
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        m_ui->clbDomainType->SetChecked(i, false);
+}
+
+namespace {
+void setTabCaption(QTabWidget* pages, QWidget* tab, const QString& text)
+{
+    const int i = pages->indexOf(tab);
+    if (pages->tabText(i) != text) // re-laying out the tab bar per row would dominate a build
+        pages->setTabText(i, text);
+}
+} // namespace
+
+void TFrmMain::BuildCombineList()
+{
+    const QString key = CategoryKey(m_ui->cbDict->currentText());
+    auto words = DictionaryQueries::CategoryWords(key);
+    StringGrid* sg = m_ui->sgAll;
+    sg->SetRowCount(int(words->RowCount()) + 1);
+    int r = 0;
+    while (!words->AtEnd()) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        ++r;
+        sg->SetCell(0, r, QString::number(r));
+        const QString name = m_ui->edPrefix->text() + words->FieldValByNameAsString(QStringLiteral("Word")) + m_ui->edSuffix->text();
+        sg->SetCell(2, r, QString::number(name.size()));
+        sg->SetCell(1, r, name + DomainSuffix(m_ui->cbDomainType->currentText()));
+        setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
+        words->NextRow();
+    }
+}
+
+void TFrmMain::BuildMultiSuffixList()
+{
+    static const QString prompt = QStringLiteral("请在此处输入要查询的域名");
+    StringGrid* sg = m_ui->sgAll;
+    const int count = m_ui->clbDomainType->Count();
+    for (int i = 0; i < count; ++i) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        if (!m_ui->clbDomainType->Checked(i))
+            continue;
+        sg->SetRowCount(sg->RowCount() + 1);
+        const int r = sg->RowCount() - 1;
+        sg->SetCell(0, r, QString::number(i + 1));
+        const QString name = DelphiTrim(m_ui->edDomain->text());
+        if (name.isEmpty() || name == prompt) {
+            m_ui->edDomain->setText(prompt);
+            return;
+        }
+        sg->SetCell(2, r, QString::number(name.size()));
+        sg->SetCell(1, r, name + DomainSuffix(m_ui->clbDomainType->ItemText(i)));
+        setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
+    }
+}
+
+void TFrmMain::BuildImportList()
+{
+    StringGrid* sg = m_ui->sgAll;
+    QTextDocument* doc = m_ui->memImport->document();
+    const int count = doc->blockCount();
+    for (int i = 0; i < count; ++i) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        const QString line = DelphiTrim(doc->findBlockByNumber(i).text());
+        if (line.isEmpty())
+            continue;
+        sg->SetRowCount(sg->RowCount() + 1);
+        const int r = sg->RowCount() - 1;
+        sg->SetCell(0, r, QString::number(r));
+        sg->SetCell(1, r, line);
+        const int dot = int(line.indexOf(QLatin1Char('.')));
+        sg->SetCell(2, r, QString::number(dot < 0 ? 0 : dot));
+        setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
+    }
+}
+
+// --- the run -------------------------------------------------------------------------------------
+
+void TFrmMain::btnDictClick()
+{
+    RunHandler(&TFrmMain::BuildCombineList);
+}
+
+void TFrmMain::btnMultiTypeClick()
+{
+    RunHandler(&TFrmMain::BuildMultiSuffixList);
+}
+
+void TFrmMain::sButton3Click()
+{
+    RunHandler(&TFrmMain::BuildImportList);
+}
+
+void TFrmMain::sButton2Click()
+{
+    // "Check every domain type": tick them all, then act as the multi-suffix query button
+    // (during a run that means stop, as every query button does).
+    if (!IsRunning())
+        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+            m_ui->clbDomainType->SetChecked(i, true);
+    btnMultiTypeClick();
+}
+
+void TFrmMain::RunHandler(void (TFrmMain::*builder)())
+{
+    ++m_runDepth;
+    try {
+        ToggleQuery();
+        (this->*builder)();
+        RunQuery();
+        m_ui->btnDict->setText(Idle);
+    } catch (const std::exception& e) {
+        ui::ReportError(e);
+        // The run is over: show it as idle so the next click starts a run.
+        m_ui->btnDict->setText(Idle);
+        isStopQuery = 1;
+    }
+    --m_runDepth;
+    if (m_runDepth == 0 && m_closing) {
+        m_closing = false;
+        close();
+    }
+}
+
+void TFrmMain::ToggleQuery()
+{
+    if (m_ui->btnDict->text() != Idle) {
+        isStopQuery = 1;
+        m_ui->btnDict->setText(Idle);
+    } else {
+        isStopQuery = 0;
+        m_ui->btnDict->setText(Running);
+    }
+    m_ui->pageDomain->setCurrentIndex(0);
+    m_ui->sgAll->SetRowCount(1);
+    m_ui->sgUReg->SetRowCount(1);
+    m_ui->sgBusy->SetRowCount(1);
+}
+
+void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs)
+{
+    m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
+    if (done < total && done > 0) {
+        const qint64 left = elapsedMs / done * (total - done) / 1000;
+        m_panel1->setText(QStringLiteral("预计剩余 %1").arg(formatDuration(left)));
+    } else if (done >= total) {
+        m_panel1->setText(QStringLiteral("完成，用时 %1").arg(formatDuration(elapsedMs / 1000)));
+    } else {
+        m_panel1->clear();
+    }
+}
+
+void TFrmMain::RunQuery()
+{
+    StringGrid* all = m_ui->sgAll;
+    const int n = all->RowCount() - 1;
+    if (n == 0)
+        return;
+    // With a service address the registrar's service answers; without one, the registries do.
+    std::function<QString(const QString&)> ask;
+    std::unique_ptr<RegistryChecker> registry;
+    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()) {
+        const QUrl base = CheckClient::ConfiguredBase();
+        if (!base.isValid()) {
+            ui::ShowMessage(ServiceUrlHelp);
+            return;
+        }
+        ask = [this, base](const QString& d) { return m_checker->CheckDomain(base, d); };
+    } else {
+        registry = std::make_unique<RegistryChecker>(ServerTable::Default());
+        const int timeoutMs = CheckClient::ConfiguredTimeoutSeconds() * 1000;
+        ask = [&registry, timeoutMs](const QString& d) { return registry->Answer(d, timeoutMs); };
+        m_registries.append(registry.get());
+    }
+    auto forget = qScopeGuard([&] { m_registries.removeOne(registry.get()); });
+    QElapsedTimer clock;
+    clock.start();
+    int freeCount = 0;
+    ShowProgress(0, n, 0, 0);
+    int r = 1;
+    for (int pass = 0; pass < n; ++pass) {
+        ui::ProcessMessagesNow();
+        if (isStopQuery == 1 || m_closing)
+            return;
+        // The pause before each request keeps handling events; a stop during it ends the run.
+        ui::WaitProcessingMessages(m_pauseMs);
+        if (isStopQuery == 1 || m_closing)
+            return;
+        const QString d = all->Cell(1, r);
+        if (r < all->RowCount())
+            all->SetRow(r);
+        const CheckOutcome o = CheckResult(ask(d));
+        if (!o.answered) {
+            all->SetCell(3, r, StatusFailed);
+        } else {
+            auto append = [&](StringGrid* g, QWidget* tab, const QString& caption, const QString& status) {
+                g->SetRowCount(g->RowCount() + 1);
+                const int row = g->RowCount() - 1;
+                g->SetCell(0, row, QString::number(row));
+                g->SetCell(1, row, d);
+                g->SetCell(2, row, QString::number(d.indexOf(QLatin1Char('.'))));
+                g->SetCell(3, row, status);
+                setTabCaption(m_ui->pageDomain, tab, caption.arg(g->RowCount() - 1));
+            };
+            if (o.free) {
+                all->SetCell(3, r, StatusFree);
+                append(m_ui->sgUReg, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)"), StatusFree);
+                ++freeCount;
+            }
+            if (o.taken)
+                all->SetCell(3, r, StatusTaken);
+            if (o.badParameter)
+                all->SetCell(3, r, StatusBadParameter);
+            if (o.timedOut) {
+                all->SetCell(3, r, StatusTimedOut);
+                append(m_ui->sgBusy, m_ui->tabBusy, QStringLiteral("查询超时(%1)"), StatusTimedOut);
+            }
+        }
+        ShowProgress(pass + 1, n, freeCount, clock.elapsed());
+        ++r;
+    }
+}
+
+// --- navigation, placement, links, export --------------------------------------------------------
+
+void TFrmMain::GoToNClick()
+{
+    ui::GoToN(this, m_ui->sgAll);
+}
+
+void TFrmMain::GoToFirstClick()
+{
+    ui::GoToFirst(m_ui->sgAll);
+}
+
+void TFrmMain::GoToLastClick()
+{
+    ui::GoToLast(m_ui->sgAll);
+}
+
+void TFrmMain::PlaceWindow(int horizontal, int vertical)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    const QRect f = frameGeometry();
+    auto place = [](int mode, int screenSize, int size) {
+        return mode < 0 ? 0 : mode == 0 ? HalfToEven(screenSize - size) : screenSize - size;
+    };
+    move(place(horizontal, s.width(), f.width()), place(vertical, s.height(), f.height()));
+}
+
+void TFrmMain::OpenLink(StringGrid* grid)
+{
+    const QString text = DelphiTrim(grid->Cell(1, grid->Row()));
+    if (text.isEmpty() || !IsDomainName(text))
+        return;
+    ui::OpenUrl(QUrl(QStringLiteral("http://") + text));
+}
+
+void TFrmMain::sgAllMouseDown(StringGrid* grid, Qt::MouseButton)
+{
+    if (m_ui->menuOnClickOpen->isChecked())
+        OpenLink(grid);
+}
+
+void TFrmMain::sgAllDblClick(StringGrid* grid)
+{
+    if (m_ui->menuDoubleClickOpen->isChecked())
+        OpenLink(grid);
+}
+
+void TFrmMain::menuExportClick()
+{
+    if (m_ui->sgUReg->RowCount() == 1) {
+        ui::ShowMessage(QStringLiteral("没有未注册域名，请先查询！"));
+        return;
+    }
+    ExportGridsToExcel({m_ui->sgUReg});
+}
