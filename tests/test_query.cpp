@@ -1,4 +1,5 @@
 #include "core/check/CheckClient.h"
+#include <QAction>
 #include "gui/windows/MainFrm.h"
 #include "app/Application.h"
 #include "core/settings/IniHelper.h"
@@ -44,7 +45,7 @@ protected:
         db.reset();
 
         ASSERT_TRUE(service.start());
-        writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
+        writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
         windows = CreateWindows();
         w = windows.main.get();
         w->setQueryPauseMs(10);
@@ -218,12 +219,19 @@ TEST_F(Query, WholeRunSortsTheAnswers)
     EXPECT_EQ(w->isStopQuery, 0);
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 9 / 9，未注册 3"));
 
-    // A new start empties the lists but keeps the captions until new entries arrive.
+    // Each status cell says what it rests on.
+    EXPECT_EQ(f()->sgAll->CellHint(3, 1), QStringLiteral("服务: 210"));
+    EXPECT_EQ(f()->sgAll->CellHint(3, 7), QStringLiteral("服务: 无 200"));
+    EXPECT_EQ(f()->sgBusy->CellHint(3, 1), QStringLiteral("服务: 213"));
+    EXPECT_EQ(f()->sgAll->model()->data(f()->sgAll->model()->index(2, 3), Qt::ToolTipRole).toString(), QStringLiteral("服务: 211"));
+
+    // A new start empties the lists and sets both counts back to 0.
     service.setAnswers({}, "200 211");
     importNames(QStringLiteral("x.com"));
     click(f()->sButton3);
     EXPECT_EQ(f()->sgUReg->RowCount(), 1);
-    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(3)"));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(0)"));
+    EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(0)"));
 }
 
 TEST_F(Query, AppendedLengthCountsCharactersBeforeTheFirstDot)
@@ -310,30 +318,31 @@ TEST_F(Query, StopDuringABuild)
     EXPECT_EQ(w->isStopQuery, 0);
 }
 
-TEST_F(Query, StopDuringAWaitLetsThatCheckFinish)
+TEST_F(Query, StopKeepsEveryResultFoundSoFar)
 {
     service.setHandler([this](const QString& d, const QByteArray&) {
-        if (d == QLatin1String("first.com"))
-            click(f()->sButton3); // stop while the answer is on its way
+        if (d == QLatin1String("second.com"))
+            click(f()->sButton3); // stop while this answer is on its way
         return body("200 210");
     });
     importNames(QStringLiteral("first.com\nsecond.com\nthird.com"));
     click(f()->sButton3);
-    EXPECT_EQ(service.domains(), Q({"first.com"}));
+    EXPECT_EQ(service.domains(), Q({"first.com", "second.com"}));
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
-    // The lists were emptied by the stop; the finished check lands as entry 1 of its list.
-    EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|first.com|5|尚未注册"}));
-    EXPECT_EQ(f()->sgAll->RowCount(), 1);
-    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(1)"));
+    // The answer under way landed on its own row; nothing was thrown away.
+    EXPECT_EQ(GridRows(f()->sgAll).mid(1), Q({"1|first.com|5|尚未注册", "2|second.com|6|尚未注册", "3|third.com|5|"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
+    EXPECT_EQ(w->isStopQuery, 1);
 }
 
-TEST_F(Query, StopDuringThePausePreventsTheNextRequest)
+TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)
 {
     w->setQueryPauseMs(400);
     importNames(QStringLiteral("a.com\nb.com"));
     // The first status reaches the view at the event pass after it is written: stop there.
-    QObject::connect(f()->sgAll->model(), &QAbstractItemModel::dataChanged, w, [this](const QModelIndex& tl, const QModelIndex& br) {
-        if (tl.column() <= 3 && br.column() >= 3 && !f()->sgAll->Cell(3, 1).isEmpty() && f()->btnDict->text() != QStringLiteral("立刻查询"))
+    QObject::connect(f()->sgAll->model(), &QAbstractItemModel::dataChanged, w, [this] {
+        if (!f()->sgAll->Cell(3, 1).isEmpty() && w->IsRunning() && w->isStopQuery == 0)
             click(f()->sButton3);
     });
     click(f()->sButton3);
@@ -341,21 +350,44 @@ TEST_F(Query, StopDuringThePausePreventsTheNextRequest)
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }
 
-TEST_F(Query, DoubleToggleStartsANestedRun)
+TEST_F(Query, RunsDoNotNestAClickDuringARunOnlyStops)
 {
     service.setHandler([this](const QString&, const QByteArray&) {
         if (service.domains().size() == 1) {
             click(f()->sButton3); // stop
-            click(f()->sButton3); // and start again, nested in the first run's wait
+            click(f()->btnDict);  // the run is still finishing: this only stops too
+            EXPECT_TRUE(w->IsRunning());
         }
         return body("200 211");
     });
     importNames(QStringLiteral("outer1.com\nouter2.com"));
     click(f()->sButton3);
-    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
-    // The nested run checks both names; the first run then carries on over the same list.
-    EXPECT_EQ(service.domains().mid(0, 3), Q({"outer1.com", "outer1.com", "outer2.com"}));
-    EXPECT_EQ(w->isStopQuery, 0);
+    EXPECT_EQ(service.domains(), Q({"outer1.com"}));
+    EXPECT_FALSE(w->IsRunning());
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("已经注册"));
+
+    // The click after that starts a new run.
+    service.setAnswers({}, "200 210");
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"outer1.com", "outer1.com", "outer2.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
+}
+
+TEST_F(Query, TimedOutNamesCanBeCheckedAgain)
+{
+    service.setAnswers({{QStringLiteral("slow1.com"), "200 213"}, {QStringLiteral("slow2.com"), "200 213"}}, "200 211");
+    importNames(QStringLiteral("ok.com\nslow1.com\nslow2.com"));
+    click(f()->sButton3);
+    ASSERT_EQ(f()->sgBusy->RowCount(), 3);
+    service.setAnswers({}, "200 210");
+    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
+    EXPECT_EQ(GridRows(f()->sgAll).mid(1), Q({"1|slow1.com|5|尚未注册", "2|slow2.com|5|尚未注册"}));
+    EXPECT_EQ(service.domains().mid(3), Q({"slow1.com", "slow2.com"}));
+    EXPECT_EQ(f()->sgBusy->RowCount(), 1);
+
+    // With nothing timed out there is nothing to run.
+    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有查询超时的域名。")});
 }
 
 TEST_F(Query, AnErrorEndsTheRunAndTheNextClickStarts)
@@ -372,14 +404,16 @@ TEST_F(Query, AnErrorEndsTheRunAndTheNextClickStarts)
     EXPECT_EQ(service.domains(), Q({"next.com"}));
 }
 
-TEST_F(Query, PauseBeforeEachRequestIsKept)
+TEST_F(Query, OneServiceMeansTheOldSerialPace)
 {
-    w->setQueryPauseMs(600);
-    importNames(QStringLiteral("a.com\nb.com"));
-    QElapsedTimer t;
-    t.start();
+    w->setQueryPauseMs(300);
+    service.setHandler([](const QString&, const QByteArray&) { return body("200 211", 20); });
+    importNames(QStringLiteral("a.com\nb.com\nc.com"));
     click(f()->sButton3);
-    EXPECT_GE(t.elapsed(), 1200);
+    ASSERT_EQ(service.arrivals().size(), 3);
+    EXPECT_EQ(service.maxOpen(), 1) << "never two requests at once";
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(service.arrivals()[i] - service.arrivals()[i - 1], 300 + 20 - 2) << i;
 }
 
 TEST_F(Query, ClosingDuringARunStopsItAndSendsNothingMore)

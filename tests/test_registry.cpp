@@ -1,18 +1,27 @@
 #include "gui/windows/MainFrm.h"
+#include "core/check/CheckClient.h"
+#include "core/check/CheckEngine.h"
+#include "core/check/DnsPrecheck.h"
+#include "core/check/HttpFetch.h"
 #include "core/check/RegistryCheck.h"
 #include "app/Application.h"
 #include "core/dictionary/SqliteHelper.h"
+#include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/Dialogs.h"
 #include "ui_MainFrm.h"
 
 #include <QHostAddress>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +57,58 @@ public:
     QMap<QString, QByteArray> replies;
     QStringList queries;
 };
+
+// Asks one name and waits for its answer on the event loop.
+CheckAnswer ask(DomainChecker& checker, const QString& name, int deadlineMs = 1000)
+{
+    if (auto now = checker.Immediate(name))
+        return *now;
+    CheckAnswer out;
+    QEventLoop loop;
+    RequestLimits limits;
+    limits.deadlineMs = deadlineMs;
+    auto req = checker.Start(name, limits, [&](const CheckAnswer& a) {
+        out = a;
+        loop.quit();
+    });
+    loop.exec();
+    return out;
+}
+
+// Runs an engine over `names` (tagged 1, 2, …) and gives the answers in arrival order.
+struct Arrival {
+    int tag;
+    QString name;
+    CheckAnswer answer;
+};
+QList<Arrival> runEngine(std::unique_ptr<DomainChecker> checker, const EngineSettings& s, const QStringList& names,
+                         const std::function<void(CheckEngine&, const Arrival&)>& onAnswer = {})
+{
+    CheckEngine engine(std::move(checker), s);
+    QList<Arrival> out;
+    engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
+        out << Arrival{tag, name, a};
+        if (onAnswer)
+            onAnswer(engine, out.last());
+    });
+    for (int i = 0; i < names.size(); ++i)
+        engine.Add(i + 1, names[i]);
+    QEventLoop loop;
+    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    engine.Start();
+    if (!engine.isFinished())
+        loop.exec();
+    return out;
+}
+
+EngineSettings fastSettings()
+{
+    EngineSettings s;
+    s.serverGapMs = 100;
+    s.dnsPrecheck = false;
+    s.timeoutMs = 1000;
+    return s;
+}
 
 LocalService::Reply status(int code, const QByteArray& location = {})
 {
@@ -105,29 +166,58 @@ protected:
     LocalWhois whois;
 };
 
-TEST_F(Registry, AnswersAsTheServiceWould)
+TEST_F(Registry, EachAnswerWithItsEvidence)
 {
     RegistryChecker checker(ServerTable::Default());
+    const QString rdapHost = QStringLiteral("127.0.0.1");
     const struct {
         const char* name;
-        const char* answer;
+        DomainStatus status;
+        EvidenceSource source;
+        const char* detail; // empty: not compared
     } cases[] = {
-        {"free.com", "200 210"},     {"taken.com", "200 211"},  {"limited.com", "200 213"}, {"down.com", "200 213"},
-        {"bad.com", "200 212"},      {"odd.com", ""},           {"moved.com", "200 210"},   {"hang.com", "200 213"},
-        {"a b.com", "200 212"},      {"-x-.com", "200 212"},    {"free.cn", "200 210"},     {"limited.cn", "200 213"},
-        {"reserved.cn", "200 211"},  {"odd.cn", "200 211"},     {"hang.cn", "200 213"},     {"nothing.xyz", ""},
-        {"unknown.zzzz", ""},        {"中文.中国", "200 210"},
+        {"free.com", DomainStatus::Free, EvidenceSource::Rdap, "404"},
+        {"taken.com", DomainStatus::Taken, EvidenceSource::Rdap, "200"},
+        {"limited.com", DomainStatus::TimedOut, EvidenceSource::Rdap, "429"},
+        {"down.com", DomainStatus::TimedOut, EvidenceSource::Rdap, "503"},
+        {"bad.com", DomainStatus::BadParameter, EvidenceSource::Rdap, "422"},
+        {"odd.com", DomainStatus::Failed, EvidenceSource::Rdap, "418"},
+        {"moved.com", DomainStatus::Free, EvidenceSource::Rdap, "404"},
+        {"hang.com", DomainStatus::TimedOut, EvidenceSource::Rdap, "超时"},
+        {"a b.com", DomainStatus::BadParameter, EvidenceSource::Rdap, ""},
+        {"-x-.com", DomainStatus::BadParameter, EvidenceSource::Rdap, ""},
+        {"free.cn", DomainStatus::Free, EvidenceSource::Whois, "No matching record."},
+        {"limited.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "Queried interval is too short"},
+        {"reserved.cn", DomainStatus::Failed, EvidenceSource::Whois, "the domain you want to register is reserved."},
+        {"taken.cn", DomainStatus::Taken, EvidenceSource::Whois, "Domain Name:"},
+        // An unknown reply no longer counts as taken: it proves nothing.
+        {"odd.cn", DomainStatus::Failed, EvidenceSource::Whois, "something nobody expected"},
+        {"hang.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "超时"},
+        {"nothing.xyz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
+        {"unknown.zzzz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
+        {"中文.中国", DomainStatus::Free, EvidenceSource::Whois, "No matching record."},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(checker.Answer(QString::fromUtf8(c.name), 1000), QString::fromUtf8(c.answer)) << c.name;
+    for (const auto& c : cases) {
+        const CheckAnswer a = ask(checker, QString::fromUtf8(c.name));
+        EXPECT_EQ(a.status, c.status) << c.name;
+        EXPECT_EQ(a.evidence.source, c.source) << c.name;
+        if (*c.detail) {
+            EXPECT_EQ(a.evidence.detail, QString::fromUtf8(c.detail)) << c.name;
+        }
+        EXPECT_EQ(a.listFree, c.status == DomainStatus::Free) << c.name;
+        EXPECT_EQ(a.listTimedOut, c.status == DomainStatus::TimedOut) << c.name;
+    }
     EXPECT_TRUE(whois.queries.contains(QStringLiteral("xn--fiq228c.xn--fiqs8s")));
+    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.cn")).evidence),
+              QStringLiteral("WHOIS 127.0.0.1: No matching record."));
+    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.com")).evidence), QStringLiteral("RDAP 127.0.0.1: 404"));
 }
 
 TEST_F(Registry, LongestSuffixWinsAndNamesGoOutInAsciiForm)
 {
     RegistryChecker checker(ServerTable::Default());
-    checker.Answer(QStringLiteral("x.com.cn"), 1000);
-    checker.Answer(QStringLiteral("中文.com"), 1000);
+    ask(checker, QStringLiteral("x.com.cn"));
+    ask(checker, QStringLiteral("中文.com"));
     ASSERT_EQ(rdap.targets().size(), 2);
     EXPECT_EQ(rdap.targets()[0], QByteArray("/comcn/domain/x.com.cn"));
     EXPECT_EQ(rdap.targets()[1], QByteArray("/domain/xn--fiq228c.com"));
@@ -153,6 +243,7 @@ TEST(WhoisReplies, PhrasesPerServer)
         WhoisVerdict verdict;
     } cases[] = {
         {"whois.verisign-grs.com", "No match for \"QUILL.COM\".", WhoisVerdict::Free},
+        {"whois.verisign-grs.com", "   Domain Name: QUILL.COM\r\n   Registrar: X", WhoisVerdict::Taken},
         {"whois.denic.de", "Domain: quill.de\nStatus: free", WhoisVerdict::Free},
         {"whois.denic.de", "Domain: quill.de\nStatus: connect", WhoisVerdict::Taken},
         {"whois.jprs.jp", "No match!!", WhoisVerdict::Free},
@@ -160,18 +251,346 @@ TEST(WhoisReplies, PhrasesPerServer)
         {"whois.cnnic.cn", "No matching record.", WhoisVerdict::Free},
         {"whois.cnnic.cn", "the domain you want to register is reserved.", WhoisVerdict::Taken},
         {"whois.cnnic.cn", "Queried interval is too short.", WhoisVerdict::RateLimited},
+        {"whois.cnnic.cn", "Domain Name: quill.cn\nRegistration Time: 2003-03-17", WhoisVerdict::Taken},
         {"whois.example", "Domain not found.", WhoisVerdict::Free},
         {"whois.example", "Registrar: someone", WhoisVerdict::Taken},
-        {"whois.example", "", WhoisVerdict::Taken},
+        {"whois.example", "created: 2001-01-01", WhoisVerdict::Taken},
+        {"whois.example", "", WhoisVerdict::Unknown},
+        {"whois.example", "%% maintenance, come back soon", WhoisVerdict::Unknown},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadWhoisReply(QLatin1String(c.server), QString::fromUtf8(c.reply)), c.verdict) << c.server << ": " << c.reply;
+        EXPECT_EQ(ReadWhoisReply(QLatin1String(c.server), QString::fromUtf8(c.reply)).verdict, c.verdict)
+            << c.server << ": " << c.reply;
+    EXPECT_EQ(ReadWhoisReply(QStringLiteral("whois.example"), QStringLiteral("\n\n  first words\nsecond")).phrase,
+              QStringLiteral("first words"));
+}
+
+TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
+{
+    const struct {
+        const char* body;
+        DomainStatus status;
+        bool listFree, listTimedOut;
+        const char* evidence;
+    } cases[] = {
+        {"200 210", DomainStatus::Free, true, false, "服务: 210"},
+        {"200 211", DomainStatus::Taken, false, false, "服务: 211"},
+        {"200 211 212", DomainStatus::BadParameter, false, false, "服务: 212"},
+        {"200 210 213", DomainStatus::TimedOut, true, true, "服务: 213"},
+        {"200", DomainStatus::NoCode, false, false, "服务: 200"},
+        {"210", DomainStatus::Failed, false, false, "服务: 无 200"},
+    };
+    for (const auto& c : cases) {
+        const CheckAnswer a = ServiceChecker::Classify(QString::fromUtf8(c.body));
+        EXPECT_EQ(a.status, c.status) << c.body;
+        EXPECT_EQ(a.listFree, c.listFree) << c.body;
+        EXPECT_EQ(a.listTimedOut, c.listTimedOut) << c.body;
+        EXPECT_EQ(EvidenceText(a.evidence), QString::fromUtf8(c.evidence)) << c.body;
+    }
+}
+
+// --- the engine: pacing, DNS, retries, stop --------------------------------------------------
+
+class Engine : public TempDirTest {
+protected:
+    // A table whose TLDs t0 … tN are spread over the given RDAP services.
+    void writeTable(const QList<LocalService*>& hosts, int tlds, const QString& whoisFor = QString())
+    {
+        QJsonObject table;
+        for (int i = 0; i < tlds; ++i) {
+            LocalService* h = hosts[i % hosts.size()];
+            table.insert(QStringLiteral("t%1").arg(i), QJsonObject{{QStringLiteral("rdap"), h->baseUrl().toString() + QStringLiteral("/")},
+                                                                   {QStringLiteral("whois"), QJsonValue()}});
+        }
+        if (!whoisFor.isEmpty())
+            table.insert(QStringLiteral("w"), QJsonObject{{QStringLiteral("rdap"), QJsonValue()}, {QStringLiteral("whois"), whoisFor}});
+        writeFile(QStringLiteral("tld-servers.json"), QJsonDocument(table).toJson());
+    }
+    std::unique_ptr<DomainChecker> registries() { return std::make_unique<RegistryChecker>(ServerTable::Default()); }
+};
+
+TEST_F(Engine, PacesEachServerAndRunsServersSideBySide)
+{
+    LocalService a, b;
+    ASSERT_TRUE(a.start());
+    ASSERT_TRUE(b.start());
+    int aOpenAtB = -1;
+    a.setHandler([](const QString& d, const QByteArray&) {
+        LocalService::Reply r = status(404);
+        r.delayMs = d == QLatin1String("x.t0") ? 300 : 30;
+        return r;
+    });
+    b.setHandler([&](const QString&, const QByteArray&) {
+        if (aOpenAtB < 0)
+            aOpenAtB = a.open();
+        LocalService::Reply r = status(404);
+        r.delayMs = 30;
+        return r;
+    });
+    writeTable({&a, &b}, 4); // t0, t2 on a; t1, t3 on b
+    EngineSettings s = fastSettings();
+    s.serverGapMs = 150;
+    const QList<Arrival> got = runEngine(registries(), s, Q({"x.t0", "x.t1", "x.t2", "x.t3", "y.t0", "y.t1"}));
+    ASSERT_EQ(got.size(), 6);
+    for (LocalService* h : {&a, &b}) {
+        ASSERT_EQ(h->arrivals().size(), 3);
+        for (int i = 1; i < 3; ++i) // the gap runs from the previous answer
+            EXPECT_GE(h->arrivals()[i] - h->arrivals()[i - 1], 150 + 30 - 2) << i;
+    }
+    // The second server did not wait: its first request came while the first one was answering.
+    EXPECT_EQ(aOpenAtB, 1);
+}
+
+TEST_F(Engine, DnsCanOnlySayTaken)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString&, const QByteArray&) { return status(404); });
+    LocalDns dns;
+    dns.setHandler([](const QString& name) {
+        LocalDns::Reply x;
+        if (name.startsWith(QLatin1String("ns.")))
+            x.kind = LocalDns::Kind::Ns;
+        else if (name.startsWith(QLatin1String("nx.")))
+            x.kind = LocalDns::Kind::NxDomain;
+        else if (name.startsWith(QLatin1String("fail.")))
+            x.kind = LocalDns::Kind::ServFail;
+        else if (name.startsWith(QLatin1String("empty.")))
+            x.kind = LocalDns::Kind::NoData;
+        else if (name.startsWith(QLatin1String("quiet.")))
+            x.kind = LocalDns::Kind::Silent;
+        else if (name.endsWith(QLatin1String(".t1")))
+            x.kind = LocalDns::Kind::Ns; // t1 answers every name: a wildcard
+        return x;
+    });
+    writeTable({&r}, 2);
+    EngineSettings s = fastSettings();
+    s.dnsPrecheck = true;
+    s.dnsServer = dns.server();
+    const QList<Arrival> got = runEngine(registries(), s, Q({"ns.t0", "nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1"}));
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& x : got)
+        by.insert(x.name, x.answer);
+    ASSERT_EQ(by.size(), 6);
+    EXPECT_EQ(by[QStringLiteral("ns.t0")].status, DomainStatus::Taken);
+    EXPECT_EQ(EvidenceText(by[QStringLiteral("ns.t0")].evidence), QStringLiteral("DNS: NS ns1.example.net"));
+    for (const char* n : {"nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1"}) {
+        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Free) << n << ": the registry decided";
+        EXPECT_EQ(by[QLatin1String(n)].evidence.source, EvidenceSource::Rdap) << n;
+    }
+    EXPECT_FALSE(r.domains().contains(QStringLiteral("ns.t0")));
+    EXPECT_TRUE(r.domains().contains(QStringLiteral("ns.t1")));
+    // Names go out fully qualified, and each TLD was probed once with a random label.
+    int probes = 0;
+    for (const QString& q : dns.queries())
+        if (q.section(QLatin1Char('.'), 0, 0).size() == 20)
+            ++probes;
+    EXPECT_EQ(probes, 2);
+}
+
+TEST(DnsReplies, OnlyAnNsRecordOfTheNameItselfCounts)
+{
+    // A reply for "a.example" whose only NS record belongs to "example".
+    QByteArray reply("\x12\x34\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00", 12);
+    reply += QByteArray("\x01" "a" "\x07" "example" "\x00" "\x00\x02\x00\x01", 15);
+    reply += QByteArray("\xc0\x0e\x00\x02\x00\x01\x00\x00\x01\x2c\x00\x02\xc0\x0e", 14);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(reply.constData());
+    EXPECT_EQ(DnsResolver::ParseNsReply(QStringLiteral("a.example."), bytes, int(reply.size())).kind, NsAnswer::Kind::NoNs);
+    EXPECT_EQ(DnsResolver::ParseNsReply(QStringLiteral("example."), bytes, int(reply.size())).kind, NsAnswer::Kind::Ns);
+    EXPECT_EQ(DnsResolver::ParseNsReply(QStringLiteral("a.example."), bytes, 20).kind, NsAnswer::Kind::Failed);
+}
+
+TEST_F(Engine, RateLimitsSlowTheServerDownAndRetry)
+{
+    // Three servers, so the three back-offs run side by side.
+    LocalService once, quota, always;
+    QMap<QString, int> seen;
+    for (LocalService* r : {&once, &quota, &always}) {
+        ASSERT_TRUE(r->start());
+        r->setHandler([&seen](const QString& d, const QByteArray&) {
+            const int n = ++seen[d];
+            if (d == QLatin1String("once.t0") && n == 1) {
+                LocalService::Reply x = status(429);
+                x.retryAfter = "1";
+                return x;
+            }
+            if (d == QLatin1String("quota.t1") && n == 1) {
+                LocalService::Reply x = status(403);
+                x.body = "{\"description\": \"query quota exceeded\"}";
+                return x;
+            }
+            if (d == QLatin1String("always.t2"))
+                return status(429);
+            return status(404);
+        });
+    }
+    writeTable({&once, &quota, &always}, 3);
+    const QList<Arrival> got = runEngine(registries(), fastSettings(), Q({"once.t0", "quota.t1", "always.t2"}));
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& x : got)
+        by.insert(x.name, x.answer);
+    EXPECT_EQ(by[QStringLiteral("once.t0")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("quota.t1")].status, DomainStatus::Free);
+    EXPECT_EQ(seen[QStringLiteral("quota.t1")], 2);
+    // Three limits in a row: timed out, into the timed-out list.
+    EXPECT_EQ(by[QStringLiteral("always.t2")].status, DomainStatus::TimedOut);
+    EXPECT_TRUE(by[QStringLiteral("always.t2")].listTimedOut);
+    EXPECT_EQ(seen[QStringLiteral("always.t2")], 3);
+    // The gap doubled each time: 200 ms, then 400 ms.
+    ASSERT_EQ(always.arrivals().size(), 3);
+    EXPECT_GE(always.arrivals()[1] - always.arrivals()[0], 200 - 2);
+    EXPECT_GE(always.arrivals()[2] - always.arrivals()[1], 400 - 2);
+    // Retry-After: 1 was honoured before once.t0 went out again.
+    ASSERT_EQ(once.arrivals().size(), 2);
+    EXPECT_GE(once.arrivals()[1] - once.arrivals()[0], 1000 - 2);
+}
+
+TEST_F(Engine, WhoisLimitPhraseIsRetried)
+{
+    LocalWhois w;
+    int asked = 0;
+    w.replies = {{QStringLiteral("slow.w"), "Queried interval is too short.\r\n"}};
+    QObject::connect(&w.server, &QTcpServer::newConnection, &w, [&] {
+        if (++asked == 2)
+            w.replies[QStringLiteral("slow.w")] = "No matching record.\r\n";
+    });
+    writeTable({}, 0, w.address());
+    const QList<Arrival> got = runEngine(registries(), fastSettings(), Q({"slow.w"}));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
+    EXPECT_EQ(w.queries, Q({"slow.w", "slow.w"}));
+}
+
+TEST_F(Engine, StopSendsNothingNewAndLetsAnswersUnderWayLand)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    writeTable({&r}, 1);
+    CheckEngine* running = nullptr;
+    r.setHandler([&](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("b.t0"))
+            running->Stop(); // while b.t0 is on its way
+        return status(404);
+    });
+    CheckEngine engine(registries(), fastSettings());
+    running = &engine;
+    QList<Arrival> got;
+    engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) { got << Arrival{tag, name, a}; });
+    const QStringList names = Q({"a.t0", "b.t0", "c.t0", "d.t0"});
+    for (int i = 0; i < names.size(); ++i)
+        engine.Add(i + 1, names[i]);
+    QEventLoop loop;
+    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    engine.Start();
+    loop.exec();
+    EXPECT_EQ(r.domains(), Q({"a.t0", "b.t0"}));
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[1].tag, 2);
+    EXPECT_EQ(got[1].name, QStringLiteral("b.t0"));
+}
+
+TEST_F(Engine, AnAnswerThatNeverComesIsDroppedAfterTheGrace)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    writeTable({&r}, 1);
+    CheckEngine* running = nullptr;
+    r.setHandler([&](const QString&, const QByteArray&) {
+        running->Stop();
+        LocalService::Reply x;
+        x.mode = LocalService::Mode::Hang;
+        return x;
+    });
+    EngineSettings s = fastSettings();
+    s.timeoutMs = 30000;
+    s.stopGraceMs = 200;
+    CheckEngine engine(registries(), s);
+    running = &engine;
+    int answers = 0;
+    engine.setAnswered([&](int, const QString&, const CheckAnswer&) { ++answers; });
+    engine.Add(1, QStringLiteral("a.t0"));
+    QEventLoop loop;
+    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    engine.Start();
+    loop.exec();
+    EXPECT_EQ(answers, 0);
+}
+
+// --- hostile servers: every one ends within the deadline --------------------------------------
+
+TEST_F(Engine, HostileServersEndWithinTheDeadline)
+{
+    LocalService svc;
+    ASSERT_TRUE(svc.start());
+    svc.setHandler([&](const QString& d, const QByteArray&) {
+        LocalService::Reply x;
+        x.body = "200 210";
+        if (d == QLatin1String("trickle.com")) {
+            x.mode = LocalService::Mode::Trickle;
+            x.delayMs = 100;
+        } else if (d == QLatin1String("flood.com")) {
+            x.mode = LocalService::Mode::Flood;
+            x.floodBytes = 64LL * 1024 * 1024;
+        } else if (d == QLatin1String("loop.com")) {
+            x.status = 302;
+            x.location = "/cgi-bin/check.cgi?area_domain=loop.com";
+        } else if (d == QLatin1String("garbage.com")) {
+            x.mode = LocalService::Mode::Garbage;
+        } else if (d == QLatin1String("cut.com")) {
+            x.mode = LocalService::Mode::CloseMidway;
+        } else if (d == QLatin1String("hop.com")) {
+            x.status = 301;
+            x.location = "/cgi-bin/check.cgi?area_domain=ok.com";
+        }
+        return x;
+    });
+    ServiceChecker checker(svc.baseUrl());
+    const struct {
+        const char* name;
+        DomainStatus status;
+    } cases[] = {{"trickle.com", DomainStatus::Failed}, {"flood.com", DomainStatus::Failed},
+                 {"loop.com", DomainStatus::Failed},    {"garbage.com", DomainStatus::Failed},
+                 {"cut.com", DomainStatus::Failed},     {"hop.com", DomainStatus::Free}};
+    for (const auto& c : cases) {
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(ask(checker, QLatin1String(c.name), 1500).status, c.status) << c.name;
+        EXPECT_LT(t.elapsed(), 1500 + 500) << c.name; // the deadline holds, with room for a slow machine
+    }
+    // The redirect loop stopped after five hops: six requests in all.
+    EXPECT_EQ(svc.domains().count(QStringLiteral("loop.com")), 6);
+}
+
+TEST(Redirects, NeverFromHttpsToHttp)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {{"https://a.example/x", "https://b.example/y", true},
+                 {"http://a.example/x", "https://a.example/y", true},
+                 {"http://a.example/x", "http://b.example/y", true},
+                 {"https://a.example/x", "http://a.example/y", false},
+                 {"https://a.example/x", "ftp://a.example/y", false},
+                 {"http://a.example/x", "file:///etc/passwd", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpFetch::RedirectAllowed(QUrl(QLatin1String(c.from)), QUrl(QLatin1String(c.to))), c.allowed) << c.to;
+}
+
+TEST(RetryAfter, SecondsOrADate)
+{
+    EXPECT_EQ(HttpFetch::ParseRetryAfter("3"), 3000);
+    EXPECT_EQ(HttpFetch::ParseRetryAfter(" 0 "), 0);
+    EXPECT_EQ(HttpFetch::ParseRetryAfter("soon"), 0);
+    EXPECT_EQ(HttpFetch::ParseRetryAfter(""), 0);
+    const QByteArray later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::RFC2822Date).toLatin1();
+    EXPECT_NEAR(HttpFetch::ParseRetryAfter(later), 60000, 2000);
 }
 
 TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 {
     MakeDictionary(path(DBFileName), SmallDictionary());
-    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\n");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\nDnsPrecheck=0\r\n");
     AppWindows windows = CreateWindows();
     TFrmMain* w = windows.main.get();
     w->setQueryPauseMs(10);
@@ -182,7 +601,10 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     QTest::mouseClick(f->sButton3, Qt::LeftButton);
     EXPECT_EQ(GridRows(f->sgAll, 4).mid(1), Q({"1|free.com|4|尚未注册", "2|taken.com|5|已经注册", "3|limited.cn|7|查询超时",
                                                 "4|中文.中国|2|尚未注册", "5|nothing.xyz|7|接口失败"}));
-    EXPECT_EQ(GridRows(f->sgUReg, 2).mid(1), Q({"1|free.com", "2|中文.中国"}));
+    // The unregistered list grows in arrival order; the two servers answer side by side.
+    EXPECT_EQ(GridRows(f->sgUReg, 1).mid(1), Q({"1", "2"}));
+    EXPECT_THAT((QStringList{f->sgUReg->Cell(1, 1), f->sgUReg->Cell(1, 2)}),
+                ::testing::UnorderedElementsAre(QStringLiteral("free.com"), QStringLiteral("中文.中国")));
     EXPECT_EQ(GridRows(f->sgBusy, 2).mid(1), Q({"1|limited.cn"}));
     EXPECT_EQ(f->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_TRUE(ui::testing::shown().isEmpty());

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 
 LocalService::LocalService(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
@@ -25,6 +26,7 @@ bool LocalService::start(quint16 port)
     if (!m_server->listen(QHostAddress::LocalHost, port))
         return false;
     m_port = m_server->serverPort();
+    m_clock.start();
     return true;
 }
 
@@ -51,8 +53,12 @@ void LocalService::onConnection()
 {
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         s->setProperty("buffer", QByteArray());
+        ++m_open;
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadable(s); });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            --m_open;
+            s->deleteLater();
+        });
     }
 }
 
@@ -68,9 +74,13 @@ void LocalService::onReadable(QTcpSocket* s)
     const QList<QByteArray> parts = requestLine.split(' ');
     const QByteArray target = parts.size() > 1 ? parts[1] : QByteArray();
     const QUrl url = QUrl::fromEncoded(QByteArray("http://127.0.0.1") + target);
-    const QString domain = QUrlQuery(url).queryItemValue(QStringLiteral("area_domain"), QUrl::FullyDecoded);
+    QString domain = QUrlQuery(url).queryItemValue(QStringLiteral("area_domain"), QUrl::FullyDecoded);
+    if (!url.hasQuery() && target.contains("/domain/")) // an RDAP request
+        domain = QString::fromLatin1(target.mid(target.lastIndexOf('/') + 1));
     m_targets << target;
     m_domains << domain;
+    m_arrivals << m_clock.elapsed();
+    m_maxOpen = std::max(m_maxOpen, m_open);
     // The handler may run nested event loops (a test clicks from inside it), in which the
     // client can drop this connection.
     QPointer<QTcpSocket> sock(s);
@@ -84,6 +94,45 @@ void LocalService::onReadable(QTcpSocket* s)
                           "Content-Type: text/html; charset=utf-8\r\nConnection: close\r\n";
         if (!reply.location.isEmpty())
             head += "Location: " + reply.location + "\r\n";
+        if (!reply.retryAfter.isEmpty())
+            head += "Retry-After: " + reply.retryAfter + "\r\n";
+        if (reply.mode == Mode::Garbage) {
+            sock->write(QByteArray("\x00\xff\x13garbage\r\n\r\n\x7f", 16));
+            sock->disconnectFromHost();
+            return;
+        }
+        if (reply.mode == Mode::Trickle) {
+            // One byte per tick, until the client gives up.
+            const QByteArray all = head + "Content-Length: 100000\r\n\r\n" + reply.body.repeated(1000);
+            auto* tick = new QTimer(sock);
+            auto pos = std::make_shared<int>(0);
+            QObject::connect(tick, &QTimer::timeout, sock, [sock, tick, all, pos] {
+                if (*pos < all.size())
+                    sock->write(all.mid((*pos)++, 1));
+                else
+                    tick->stop();
+            });
+            tick->start(std::max(1, reply.delayMs));
+            return;
+        }
+        if (reply.mode == Mode::Flood) {
+            // Body as fast as the client takes it, in 64 KiB pieces.
+            sock->write(head + "Content-Length: " + QByteArray::number(reply.floodBytes) + "\r\n\r\n");
+            auto left = std::make_shared<qint64>(reply.floodBytes);
+            const QByteArray piece(64 * 1024, '2');
+            auto more = [sock, left, piece] {
+                while (*left > 0 && sock->bytesToWrite() < 256 * 1024) {
+                    const qint64 n = std::min<qint64>(*left, piece.size());
+                    sock->write(piece.left(n));
+                    *left -= n;
+                }
+                if (*left <= 0 && sock->bytesToWrite() == 0)
+                    sock->disconnectFromHost();
+            };
+            QObject::connect(sock, &QTcpSocket::bytesWritten, sock, more);
+            more();
+            return;
+        }
         if (reply.mode == Mode::CloseMidway) {
             sock->write(head + "Content-Length: 1000\r\n\r\n" + reply.body.left(reply.body.size() / 2));
             sock->flush();
@@ -93,7 +142,7 @@ void LocalService::onReadable(QTcpSocket* s)
         sock->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
         sock->disconnectFromHost();
     };
-    if (reply.delayMs > 0)
+    if (reply.delayMs > 0 && reply.mode != Mode::Trickle)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();

@@ -4,6 +4,7 @@
 // so it answers while the program waits in its own loop.
 
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -15,13 +16,17 @@ class QTcpSocket;
 class LocalService : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Answer, Hang, CloseMidway };
+    // Trickle sends the answer a byte at a time, one every `delayMs`; Flood sends `floodBytes`
+    // of body as fast as the client reads; Garbage sends bytes that are no HTTP at all.
+    enum class Mode { Answer, Hang, CloseMidway, Trickle, Flood, Garbage };
     struct Reply {
         QByteArray body;
         int delayMs = 0;
         Mode mode = Mode::Answer;
         int status = 200;
         QByteArray location; // for redirects
+        QByteArray retryAfter;
+        qint64 floodBytes = 0;
     };
     using Handler = std::function<Reply(const QString& domain, const QByteArray& target)>;
 
@@ -38,6 +43,11 @@ public:
 
     const QStringList& domains() const { return m_domains; }
     const QList<QByteArray>& targets() const { return m_targets; }
+    // When each request arrived, in ms since the service started.
+    const QList<qint64>& arrivals() const { return m_arrivals; }
+    // Connections open right now (to see requests side by side).
+    int open() const { return m_open; }
+    int maxOpen() const { return m_maxOpen; }
 
 private:
     void onConnection();
@@ -48,4 +58,8 @@ private:
     Handler m_handler;
     QStringList m_domains;
     QList<QByteArray> m_targets;
+    QList<qint64> m_arrivals;
+    QElapsedTimer m_clock;
+    int m_open = 0;
+    int m_maxOpen = 0;
 };

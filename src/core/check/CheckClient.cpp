@@ -1,8 +1,9 @@
 #include "core/check/CheckClient.h"
 
+#include "core/check/HttpFetch.h"
+
 #include "core/settings/IniHelper.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -30,75 +31,6 @@ CheckOutcome CheckResult(const QString& answer)
         o.status = StatusFree;
     return o;
 }
-
-// --- network loader ------------------------------------------------------------------------------
-
-NetworkPageLoader::NetworkPageLoader(QObject* parent) : PageLoader(parent), m_nam(new QNetworkAccessManager(this))
-{
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
-
-NetworkPageLoader::~NetworkPageLoader()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-}
-
-void NetworkPageLoader::Navigate(const QUrl& url)
-{
-    if (m_reply) {
-        // A new load replaces the one under way, as a browser does.
-        QNetworkReply* old = m_reply;
-        m_reply = nullptr;
-        old->disconnect(this);
-        old->abort();
-        old->deleteLater();
-    }
-    m_body.clear();
-    QNetworkRequest req(url);
-    req.setTransferTimeout(m_timeoutMs);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = m_nam->get(req);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply != m_reply)
-            return;
-        // An error page or an aborted load reads as no answer.
-        if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray bytes = reply->readAll();
-            auto dec = QStringDecoder::decoderForHtml(bytes);
-            m_body = dec.isValid() ? QString(dec.decode(bytes)) : QString::fromUtf8(bytes);
-        }
-        m_reply = nullptr;
-        reply->deleteLater();
-        emit finished();
-    });
-}
-
-bool NetworkPageLoader::Busy() const
-{
-    return m_reply != nullptr;
-}
-
-QString NetworkPageLoader::BodyText() const
-{
-    return m_body;
-}
-
-void NetworkPageLoader::Abort()
-{
-    if (m_reply)
-        m_reply->abort(); // emits finished with an error: the body stays empty
-}
-
-// --- client --------------------------------------------------------------------------------------
-
-CheckClient::CheckClient(std::unique_ptr<PageLoader> loader) : m_loader(std::move(loader)) {}
-
-CheckClient::~CheckClient() = default;
 
 QUrl CheckClient::ConfiguredBase()
 {
@@ -129,19 +61,64 @@ QUrl CheckClient::RequestUrl(const QUrl& base, const QString& domain)
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
-QString CheckClient::CheckDomain(const QUrl& base, const QString& domain)
+// --- the service as a checker -------------------------------------------------------------------
+
+ServiceChecker::ServiceChecker(const QUrl& base)
+    : m_base(base), m_server(base.host().toLower() + QLatin1Char(':') + QString::number(base.port(base.scheme() == QLatin1String("https") ? 443 : 80))),
+      m_nam(std::make_unique<QNetworkAccessManager>())
 {
-    if (auto* net = qobject_cast<NetworkPageLoader*>(m_loader.get()))
-        net->setTimeoutMs(ConfiguredTimeoutSeconds() * 1000);
-    QEventLoop loop;
-    QObject::connect(m_loader.get(), &PageLoader::finished, &loop, &QEventLoop::quit);
-    m_loader->Navigate(RequestUrl(base, domain));
-    if (m_loader->Busy())
-        loop.exec();
-    return m_loader->BodyText();
 }
 
-void CheckClient::Abort()
+ServiceChecker::~ServiceChecker() = default;
+
+CheckAnswer ServiceChecker::Classify(const QString& answer)
 {
-    m_loader->Abort();
+    const CheckOutcome o = CheckResult(answer);
+    CheckAnswer a;
+    a.evidence.source = EvidenceSource::Service;
+    a.listFree = o.free;
+    a.listTimedOut = o.timedOut;
+    if (!o.answered) {
+        a.status = DomainStatus::Failed;
+        a.evidence.detail = QStringLiteral("无 200");
+        return a;
+    }
+    // The last true value names the status, as the status text does.
+    const struct {
+        bool on;
+        DomainStatus status;
+        const char* code;
+    } order[] = {{o.timedOut, DomainStatus::TimedOut, "213"},
+                 {o.badParameter, DomainStatus::BadParameter, "212"},
+                 {o.taken, DomainStatus::Taken, "211"},
+                 {o.free, DomainStatus::Free, "210"}};
+    for (const auto& x : order) {
+        if (x.on) {
+            a.status = x.status;
+            a.evidence.detail = QLatin1String(x.code);
+            return a;
+        }
+    }
+    a.status = DomainStatus::NoCode;
+    a.evidence.detail = QStringLiteral("200");
+    return a;
+}
+
+std::unique_ptr<CheckRequest> ServiceChecker::Start(const QString& name, const RequestLimits& limits, Done done)
+{
+    return std::make_unique<HttpFetch>(m_nam.get(), CheckClient::RequestUrl(m_base, name), QByteArray(), limits, true,
+                                       [done = std::move(done)](const HttpResult& r) {
+                                           if (r.error != HttpResult::Error::None || r.status != 200) {
+                                               // An error page, a cut answer or no answer reads as no answer.
+                                               CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed,
+                                                   {EvidenceSource::Service, QString(),
+                                                    r.error != HttpResult::Error::None ? r.errorText
+                                                                                        : QStringLiteral("HTTP %1").arg(r.status)});
+                                               a.connectionRefused = r.error == HttpResult::Error::Refused;
+                                               done(a);
+                                               return;
+                                           }
+                                           auto dec = QStringDecoder::decoderForHtml(r.body);
+                                           done(Classify(dec.isValid() ? QString(dec.decode(r.body)) : QString::fromUtf8(r.body)));
+                                       });
 }

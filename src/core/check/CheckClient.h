@@ -1,10 +1,11 @@
 #pragma once
-// One availability check: fetch the service's answer for a name, and classify that answer.
+// The registrar's availability-check service: the request address for a name, and the
+// classification of its answer by the five codes.
 
-#include <QObject>
+#include "core/check/DomainChecker.h"
+
 #include <QString>
 #include <QUrl>
-#include <memory>
 
 struct CheckOutcome {
     bool answered = false;
@@ -24,59 +25,33 @@ inline const QString StatusTaken = QStringLiteral("已经注册");
 inline const QString StatusBadParameter = QStringLiteral("参数错误");
 inline const QString StatusTimedOut = QStringLiteral("查询超时");
 
-// Loads one page at a time: navigate, busy, body text. Emits finished() when a load ends.
-class PageLoader : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    virtual void Navigate(const QUrl& url) = 0;
-    virtual bool Busy() const = 0;
-    virtual QString BodyText() const = 0;
-    virtual void Abort() = 0;
-signals:
-    void finished();
-};
-
-// Fetches with a plain GET; the body of the reply is the page text. A load that has not
-// finished within the time limit is aborted and leaves an empty body.
-class NetworkPageLoader : public PageLoader {
-    Q_OBJECT
-public:
-    explicit NetworkPageLoader(QObject* parent = nullptr);
-    ~NetworkPageLoader() override;
-    void Navigate(const QUrl& url) override;
-    bool Busy() const override;
-    QString BodyText() const override;
-    void Abort() override;
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-
-private:
-    class QNetworkAccessManager* m_nam;
-    class QNetworkReply* m_reply = nullptr;
-    QString m_body;
-    int m_timeoutMs = 30000;
-};
-
 class CheckClient {
 public:
     static inline const QString RequestPath = QStringLiteral("/cgi-bin/check.cgi?area_domain=");
-
-    explicit CheckClient(std::unique_ptr<PageLoader> loader);
-    ~CheckClient();
 
     // The service's base address from Config.ini (Main/ServiceUrl); invalid when unset or bad.
     static QUrl ConfiguredBase();
     static int ConfiguredTimeoutSeconds();
     // Base + path + the name as one percent-encoded query value.
     static QUrl RequestUrl(const QUrl& base, const QString& domain);
+};
 
-    // Fetches the answer text for one name, handling events while it waits (no spinning).
-    QString CheckDomain(const QUrl& base, const QString& domain);
-    void Abort();
-    PageLoader* loader() const { return m_loader.get(); }
+// The service as a checker: one GET per name, the answer read through CheckResult.
+class ServiceChecker : public DomainChecker {
+public:
+    explicit ServiceChecker(const QUrl& base);
+    ~ServiceChecker() override;
+    std::optional<CheckAnswer> Immediate(const QString&) const override { return std::nullopt; }
+    QString ServerOf(const QString&) const override { return m_server; }
+    std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) override;
+
+    // How an answer text (or its absence) becomes a status, with the code as evidence.
+    static CheckAnswer Classify(const QString& answer);
 
 private:
-    std::unique_ptr<PageLoader> m_loader;
+    QUrl m_base;
+    QString m_server;
+    std::unique_ptr<class QNetworkAccessManager> m_nam;
 };
 
 inline const QString ServiceUrlHelp = QStringLiteral(

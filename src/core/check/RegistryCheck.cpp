@@ -1,16 +1,16 @@
 #include "core/check/RegistryCheck.h"
 
+#include "core/check/HttpFetch.h"
+
 #include "core/text/TextRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -77,6 +77,7 @@ namespace {
 struct WhoisPhrases {
     QStringList notFound;
     QStringList rateLimited;
+    QStringList registered = {}; // the server's own markers of a registered record
 };
 
 const WhoisPhrases& phrasesFor(const QString& server)
@@ -84,12 +85,13 @@ const WhoisPhrases& phrasesFor(const QString& server)
     static const QHash<QString, WhoisPhrases> known = {
         {QStringLiteral("whois.cnnic.cn"),
          {{QStringLiteral("No matching record.")},
-          {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded"), QStringLiteral("Too many")}}},
+          {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded"), QStringLiteral("Too many")},
+          {QStringLiteral("reserved")}}},
         {QStringLiteral("cwhois.cnnic.cn"),
-         {{QStringLiteral("No matching record.")}, {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded")}}},
+         {{QStringLiteral("No matching record.")}, {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded")}, {QStringLiteral("reserved")}}},
         {QStringLiteral("whois.verisign-grs.com"), {{QStringLiteral("No match for")}, {QStringLiteral("rate limit")}}},
-        {QStringLiteral("whois.denic.de"), {{QStringLiteral("Status: free")}, {QStringLiteral("access control limit")}}},
-        {QStringLiteral("whois.jprs.jp"), {{QStringLiteral("No match!!")}, {QStringLiteral("too many")}}},
+        {QStringLiteral("whois.denic.de"), {{QStringLiteral("Status: free")}, {QStringLiteral("access control limit")}, {QStringLiteral("Status: connect")}}},
+        {QStringLiteral("whois.jprs.jp"), {{QStringLiteral("No match!!")}, {QStringLiteral("too many")}, {QStringLiteral("[Domain Name]")}}},
         {QStringLiteral("whois.hkirc.hk"), {{QStringLiteral("The domain has not been registered.")}, {QStringLiteral("exceeded")}}},
         {QStringLiteral("whois.twnic.net.tw"), {{QStringLiteral("No Found")}, {QStringLiteral("exceeded")}}},
         {QStringLiteral("whois.nic.io"), {{QStringLiteral("NOT FOUND"), QStringLiteral("Domain not found.")}, {QStringLiteral("exceeded")}}},
@@ -105,137 +107,239 @@ const WhoisPhrases& phrasesFor(const QString& server)
         {QStringLiteral("rate limit"), QStringLiteral("Rate limit"), QStringLiteral("exceeded"), QStringLiteral("Too many"),
          QStringLiteral("too many"), QStringLiteral("try again later"), QStringLiteral("Queried interval is too short"),
          QStringLiteral("access control limit")},
+        {},
     };
     const QString host = server.section(QLatin1Char(':'), 0, 0).toLower();
     const auto it = known.constFind(host);
     return it != known.constEnd() ? *it : common;
 }
 
-bool containsAny(const QString& text, const QStringList& phrases)
+bool containsAny(const QString& text, const QStringList& phrases, Qt::CaseSensitivity cs, QString* which)
 {
-    for (const QString& p : phrases)
-        if (text.contains(p))
+    for (const QString& p : phrases) {
+        if (text.contains(p, cs)) {
+            *which = p;
             return true;
+        }
+    }
     return false;
+}
+
+// Markers of a registered record that most registries print.
+const QStringList& commonRegistered()
+{
+    static const QStringList markers = {QStringLiteral("Domain Name:"),  QStringLiteral("domain:"),
+                                        QStringLiteral("Registrar:"),    QStringLiteral("Creation Date:"),
+                                        QStringLiteral("Registration Time:"), QStringLiteral("created:")};
+    return markers;
 }
 } // namespace
 
-WhoisVerdict ReadWhoisReply(const QString& server, const QString& reply)
+WhoisReading ReadWhoisReply(const QString& server, const QString& reply)
 {
     const WhoisPhrases& p = phrasesFor(server);
-    if (containsAny(reply, p.rateLimited))
-        return WhoisVerdict::RateLimited;
-    if (containsAny(reply, p.notFound))
-        return WhoisVerdict::Free;
-    return WhoisVerdict::Taken; // a wrong "free" is the worst mistake: when unsure, taken
+    WhoisReading r;
+    if (containsAny(reply, p.rateLimited, Qt::CaseSensitive, &r.phrase)) {
+        r.verdict = WhoisVerdict::RateLimited;
+    } else if (containsAny(reply, p.notFound, Qt::CaseSensitive, &r.phrase)) {
+        r.verdict = WhoisVerdict::Free;
+    } else if (containsAny(reply, p.registered, Qt::CaseSensitive, &r.phrase)
+               || containsAny(reply, commonRegistered(), Qt::CaseInsensitive, &r.phrase)) {
+        r.verdict = WhoisVerdict::Taken;
+    } else {
+        // Unknown words prove nothing: a broken server must not hide a free name as taken.
+        r.verdict = WhoisVerdict::Unknown;
+        const QStringList lines = reply.split(QLatin1Char('\n'));
+        for (const QString& l : lines) {
+            if (!l.trimmed().isEmpty()) {
+                r.phrase = l.trimmed().left(200);
+                break;
+            }
+        }
+        if (r.phrase.isEmpty())
+            r.phrase = QStringLiteral("空回答");
+    }
+    return r;
 }
 
 // --- asking --------------------------------------------------------------------------------------
 
-QString RegistryChecker::Answer(const QString& domain, int timeoutMs)
+namespace {
+constexpr qint64 RdapBodyBytes = 64 * 1024; // the status line decides; the body only for limits
+constexpr qint64 WhoisBytes = 1024 * 1024;
+
+QString hostOfUrl(const QUrl& u)
 {
-    m_aborted = false;
-    const QString ace = QString::fromLatin1(QUrl::toAce(domain.trimmed()));
-    if (domain.trimmed() != domain || ace.isEmpty() || !IsDomainName(ace))
-        return AnswerBadParameter;
+    const int def = u.scheme() == QLatin1String("https") ? 443 : 80;
+    return u.host().toLower() + QLatin1Char(':') + QString::number(u.port(def));
+}
+
+QString hostOfWhois(const QString& server)
+{
+    const QString host = server.section(QLatin1Char(':'), 0, 0).toLower();
+    const QString port = server.contains(QLatin1Char(':')) ? server.section(QLatin1Char(':'), 1) : QStringLiteral("43");
+    return host + QLatin1Char(':') + port;
+}
+
+// One WHOIS exchange on TCP: the name and CR LF out, everything until the server closes in.
+class WhoisRequest : public CheckRequest {
+public:
+    WhoisRequest(const QString& server, const QString& ace, const RequestLimits& limits, DomainChecker::Done done)
+        : m_server(server.section(QLatin1Char(':'), 0, 0)), m_done(std::move(done))
+    {
+        const quint16 port = server.contains(QLatin1Char(':')) ? quint16(server.section(QLatin1Char(':'), 1).toUInt()) : 43;
+        m_socket = new QTcpSocket(this);
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            finish(CheckAnswer::Of(DomainStatus::TimedOut, {EvidenceSource::Whois, m_server, QStringLiteral("超时")}));
+        });
+        connect(m_socket, &QTcpSocket::connected, this, [this, ace] { m_socket->write(ace.toLatin1() + "\r\n"); });
+        connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+            m_reply += m_socket->read(WhoisBytes - m_reply.size());
+            if (m_reply.size() >= WhoisBytes)
+                conclude(); // no honest reply is this long
+        });
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { conclude(); });
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+            if (e == QAbstractSocket::RemoteHostClosedError && !m_reply.isEmpty()) {
+                conclude();
+                return;
+            }
+            CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, {EvidenceSource::Whois, m_server, m_socket->errorString()});
+            a.connectionRefused = e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::RemoteHostClosedError;
+            finish(a);
+        });
+        m_timer->start(std::max(1, limits.deadlineMs));
+        m_socket->connectToHost(m_server, port);
+    }
+    ~WhoisRequest() override
+    {
+        m_finished = true;
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+
+private:
+    void conclude()
+    {
+        if (m_finished)
+            return;
+        m_reply += m_socket->read(WhoisBytes - m_reply.size());
+        const WhoisReading r = ReadWhoisReply(m_server, QString::fromUtf8(m_reply));
+        const Evidence ev{EvidenceSource::Whois, m_server, r.phrase};
+        switch (r.verdict) {
+        case WhoisVerdict::Free: finish(CheckAnswer::Of(DomainStatus::Free, ev)); return;
+        case WhoisVerdict::Taken: finish(CheckAnswer::Of(DomainStatus::Taken, ev)); return;
+        case WhoisVerdict::RateLimited: {
+            CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+            a.rateLimited = true;
+            finish(a);
+            return;
+        }
+        case WhoisVerdict::Unknown: finish(CheckAnswer::Of(DomainStatus::Failed, ev)); return;
+        }
+    }
+    void finish(const CheckAnswer& a)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timer->stop();
+        m_socket->disconnect(this);
+        m_socket->abort();
+        DomainChecker::Done done = std::move(m_done);
+        done(a); // may destroy this object
+    }
+
+    QString m_server;
+    DomainChecker::Done m_done;
+    QTcpSocket* m_socket;
+    QTimer* m_timer;
+    QByteArray m_reply;
+    bool m_finished = false;
+};
+
+bool mentionsLimit(const QByteArray& body)
+{
+    const QByteArray b = body.toLower();
+    return b.contains("limit") || b.contains("quota") || b.contains("too many");
+}
+} // namespace
+
+RegistryChecker::RegistryChecker(ServerTable table) : m_table(std::move(table)), m_nam(std::make_unique<QNetworkAccessManager>()) {}
+
+RegistryChecker::~RegistryChecker() = default;
+
+QString RegistryChecker::AsciiName(const QString& name)
+{
+    const QString ace = QString::fromLatin1(QUrl::toAce(name.trimmed()));
+    if (name.trimmed() != name || ace.isEmpty() || !IsDomainName(ace))
+        return {};
+    return ace;
+}
+
+std::optional<CheckAnswer> RegistryChecker::Immediate(const QString& name) const
+{
+    const QString ace = AsciiName(name);
+    if (ace.isEmpty())
+        return CheckAnswer::Of(DomainStatus::BadParameter, {EvidenceSource::Rdap, QString(), QStringLiteral("不是有效的域名")});
     const std::optional<TldServers> servers = m_table.Lookup(ace);
+    if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty()))
+        return CheckAnswer::Of(DomainStatus::Failed, {EvidenceSource::Rdap, QString(), QStringLiteral("没有这个域名类型的查询服务器")});
+    return std::nullopt;
+}
+
+QString RegistryChecker::ServerOf(const QString& name) const
+{
+    const std::optional<TldServers> servers = m_table.Lookup(AsciiName(name));
     if (!servers)
         return {};
     if (!servers->rdap.isEmpty())
-        return AskRdap(servers->rdap, ace, timeoutMs);
-    if (!servers->whois.isEmpty())
-        return AskWhois(servers->whois, ace, timeoutMs);
-    return {};
+        return hostOfUrl(QUrl(servers->rdap));
+    return hostOfWhois(servers->whois);
 }
 
-void RegistryChecker::Abort()
+CheckAnswer RegistryChecker::ClassifyRdap(const QString& server, const HttpResult& r)
 {
-    m_aborted = true;
-    if (m_loop)
-        m_loop->quit();
-}
-
-QString RegistryChecker::AskRdap(const QString& base, const QString& ace, int timeoutMs)
-{
-    QNetworkAccessManager nam;
-    nam.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest req(QUrl(base + QStringLiteral("domain/") + ace));
-    req.setRawHeader("Accept", "application/rdap+json");
-    req.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = nam.get(req);
-    QEventLoop loop;
-    m_loop = &loop;
-    auto done = qScopeGuard([&] {
-        m_loop = nullptr;
-        reply->deleteLater();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished()) {
-        reply->abort(); // the window closed or the run was abandoned
-        return {};
+    const Evidence ev{EvidenceSource::Rdap, server, r.error != HttpResult::Error::None ? r.errorText : QString::number(r.status)};
+    using E = HttpResult::Error;
+    if (r.error == E::Timeout)
+        return CheckAnswer::Of(DomainStatus::TimedOut, ev);
+    if (r.error != E::None) {
+        CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, ev);
+        a.connectionRefused = r.error == E::Refused || r.error == E::Closed;
+        return a;
     }
-    if (m_aborted)
-        return {};
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
-        return reply->error() == QNetworkReply::OperationCanceledError ? AnswerTimedOut : QString();
-    if (status == 404)
-        return AnswerFree;
-    if (status == 200)
-        return AnswerTaken;
-    if (status == 400 || status == 422)
-        return AnswerBadParameter;
-    if (status == 429 || (status >= 500 && status <= 599))
-        return AnswerTimedOut;
-    return {};
+    const int s = r.status;
+    if (s == 404)
+        return CheckAnswer::Of(DomainStatus::Free, ev);
+    if (s == 200)
+        return CheckAnswer::Of(DomainStatus::Taken, ev);
+    if (s == 429 || ((s == 403 || s == 422) && mentionsLimit(r.body))) {
+        CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+        a.rateLimited = true;
+        a.retryAfterMs = r.retryAfterMs;
+        return a;
+    }
+    if (s == 400 || s == 422)
+        return CheckAnswer::Of(DomainStatus::BadParameter, ev);
+    if (s >= 500 && s <= 599)
+        return CheckAnswer::Of(DomainStatus::TimedOut, ev);
+    return CheckAnswer::Of(DomainStatus::Failed, ev);
 }
 
-QString RegistryChecker::AskWhois(const QString& server, const QString& ace, int timeoutMs)
+std::unique_ptr<CheckRequest> RegistryChecker::Start(const QString& name, const RequestLimits& limits, Done done)
 {
-    const QString host = server.section(QLatin1Char(':'), 0, 0);
-    const quint16 port = server.contains(QLatin1Char(':')) ? quint16(server.section(QLatin1Char(':'), 1).toUInt()) : 43;
-    QTcpSocket socket;
-    QByteArray reply;
-    bool failed = false;
-    bool timedOut = false;
-    QEventLoop loop;
-    m_loop = &loop;
-    auto done = qScopeGuard([&] { m_loop = nullptr; });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(ace.toLatin1() + "\r\n"); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        reply += socket.readAll();
-        if (reply.size() > 1024 * 1024) // no honest reply is this long
-            loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
-        if (e != QAbstractSocket::RemoteHostClosedError)
-            failed = true;
-        loop.quit();
-    });
-    limit.start(timeoutMs);
-    socket.connectToHost(host, port);
-    loop.exec();
-    reply += socket.readAll();
-    socket.abort();
-    if (m_aborted)
-        return {};
-    if (timedOut)
-        return AnswerTimedOut;
-    if (failed && reply.isEmpty())
-        return {};
-    switch (ReadWhoisReply(host, QString::fromUtf8(reply))) {
-    case WhoisVerdict::Free: return AnswerFree;
-    case WhoisVerdict::RateLimited: return AnswerTimedOut;
-    case WhoisVerdict::Taken: return AnswerTaken;
+    const QString ace = AsciiName(name);
+    const std::optional<TldServers> servers = m_table.Lookup(ace);
+    if (servers && !servers->rdap.isEmpty()) {
+        const QUrl url(servers->rdap + QStringLiteral("domain/") + ace);
+        RequestLimits l = limits;
+        l.maxBytes = std::min(l.maxBytes, RdapBodyBytes);
+        const QString host = url.host();
+        return std::make_unique<HttpFetch>(m_nam.get(), url, QByteArrayLiteral("application/rdap+json"), l, false,
+                                           [host, done = std::move(done)](const HttpResult& r) { done(ClassifyRdap(host, r)); });
     }
-    return {};
+    return std::make_unique<WhoisRequest>(servers ? servers->whois : QString(), ace, limits, std::move(done));
 }

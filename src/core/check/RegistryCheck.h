@@ -1,13 +1,15 @@
 #pragma once
 // Availability straight from the registries: RDAP where the TLD has it, else WHOIS on port 43.
-// The outcome is given as the answer text the check service would send ("200" plus one of
-// "210" free, "211" taken, "212" bad parameter, "213" timed out; empty for no answer), so the
-// run treats both back ends alike.
+// Only a registry's own "not found" makes a name free.
+
+#include "core/check/DomainChecker.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+struct HttpResult;
 
 struct TldServers {
     QString rdap;  // base address ending in "/", or empty
@@ -29,28 +31,30 @@ private:
     QHash<QString, TldServers> m_servers;
 };
 
-enum class WhoisVerdict { Free, Taken, RateLimited };
-// Reads a WHOIS reply with the phrases of the server that sent it; anything unknown is taken.
-WhoisVerdict ReadWhoisReply(const QString& server, const QString& reply);
+enum class WhoisVerdict { Free, Taken, RateLimited, Unknown };
+struct WhoisReading {
+    WhoisVerdict verdict = WhoisVerdict::Unknown;
+    QString phrase; // the phrase that decided, or the reply's first line when none did
+};
+// Reads a WHOIS reply with the phrases of the server that sent it: "not found" → free, a
+// rate-limit phrase → limited, a registered-record marker → taken, anything else → unknown.
+WhoisReading ReadWhoisReply(const QString& server, const QString& reply);
 
-inline const QString AnswerFree = QStringLiteral("200 210");
-inline const QString AnswerTaken = QStringLiteral("200 211");
-inline const QString AnswerBadParameter = QStringLiteral("200 212");
-inline const QString AnswerTimedOut = QStringLiteral("200 213");
-
-class RegistryChecker {
+// RDAP, else WHOIS, by the longest suffix the server table knows.
+class RegistryChecker : public DomainChecker {
 public:
-    explicit RegistryChecker(ServerTable table) : m_table(std::move(table)) {}
-    // Asks the registry about one name, handling events while it waits; never spins.
-    QString Answer(const QString& domain, int timeoutMs);
-    // Ends the request under way (it reads as no answer).
-    void Abort();
+    explicit RegistryChecker(ServerTable table);
+    ~RegistryChecker() override;
+    std::optional<CheckAnswer> Immediate(const QString& name) const override;
+    QString ServerOf(const QString& name) const override;
+    std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) override;
+
+    // The ASCII (IDNA) form of a name, empty when it is no valid domain name.
+    static QString AsciiName(const QString& name);
+    // How an RDAP answer becomes a status.
+    static CheckAnswer ClassifyRdap(const QString& server, const HttpResult& r);
 
 private:
-    QString AskRdap(const QString& base, const QString& ace, int timeoutMs);
-    QString AskWhois(const QString& server, const QString& ace, int timeoutMs);
-
     ServerTable m_table;
-    class QEventLoop* m_loop = nullptr;
-    bool m_aborted = false;
+    std::unique_ptr<class QNetworkAccessManager> m_nam;
 };

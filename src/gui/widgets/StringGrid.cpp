@@ -21,6 +21,8 @@ void StringGridModel::setGridRows(int n)
         if (m_cells.capacity() > 4 * m_cells.size() + 4096)
             m_cells.shrink_to_fit();
         m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
+        for (auto it = m_hints.begin(); it != m_hints.end();)
+            it = int(it.key() >> 32) >= n ? m_hints.erase(it) : std::next(it);
         if (m_dirtyLast >= n)
             m_dirtyLast = n - 1;
         if (m_dirtyFirst > m_dirtyLast)
@@ -130,7 +132,26 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
         return cell(index.column(), index.row());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role == Qt::ToolTipRole) {
+        const QString hint = cellHint(index.column(), index.row());
+        return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
     return {};
+}
+
+QString StringGridModel::cellHint(int c, int r) const
+{
+    return m_hints.value(hintKey(c, r));
+}
+
+void StringGridModel::setCellHint(int c, int r, const QString& text)
+{
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
+        return; // like a cell write past the end: dropped
+    if (text.isEmpty())
+        m_hints.remove(hintKey(c, r));
+    else
+        m_hints.insert(hintKey(c, r), text);
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation o, int role) const

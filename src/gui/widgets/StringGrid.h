@@ -5,6 +5,7 @@
 // growing the grid one row at a time stays cheap with hundreds of thousands of rows.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QTableView>
 #include <QString>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     void setCell(int c, int r, const QString& text);
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int n) { m_fixedRows = n; }
+    // A cell's tooltip; rows cut off by a smaller row count lose theirs.
+    QString cellHint(int c, int r) const;
+    void setCellHint(int c, int r, const QString& text);
 
     // Tell the view about everything changed since the last flush.
     void flush();
@@ -50,7 +54,10 @@ private:
     void markDirty(int r);
     void scheduleFlush();
 
+    static quint64 hintKey(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
+
     std::vector<QString> m_cells; // row-major, m_rows * m_cols
+    QHash<quint64, QString> m_hints; // few cells carry one
     int m_rows = 1;
     int m_cols = 5;
     int m_fixedRows = 0;
@@ -80,6 +87,8 @@ public:
 
     QString Cell(int c, int r) const { return m_model->cell(c, r); }
     void SetCell(int c, int r, const QString& text) { m_model->setCell(c, r, text); }
+    QString CellHint(int c, int r) const { return m_model->cellHint(c, r); }
+    void SetCellHint(int c, int r, const QString& text) { m_model->setCellHint(c, r, text); }
 
     int Row() const { return m_row; }
     // Throws GridError("Grid index out of range") for a row outside 0..RowCount-1.

@@ -5,6 +5,7 @@
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
 #include "core/check/CheckClient.h"
+#include "core/check/CheckEngine.h"
 #include "core/check/RegistryCheck.h"
 #include "gui/widgets/ClearMemoryHelper.h"
 #include "core/settings/IniHelper.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -49,8 +51,7 @@ QString formatDuration(qint64 seconds)
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmMain>()),
-      m_checker(std::make_unique<CheckClient>(std::make_unique<NetworkPageLoader>()))
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmMain>())
 {
     m_ui->setupUi(this);
     setWindowTitle(QStringLiteral("Quillmere V" QUILLMERE_VERSION));
@@ -98,6 +99,11 @@ TFrmMain::TFrmMain(QWidget* parent)
     popGoTo->addActions({m_ui->mCenterTop, m_ui->mCenterCenter, m_ui->mCenterBottom});
     popGoTo->addSeparator();
     popGoTo->addActions({m_ui->mRightTop, m_ui->mRightCenter, m_ui->mRightBottom});
+    popGoTo->addSeparator();
+    mRetryBusy = new QAction(QStringLiteral("重新查询超时域名"), this);
+    mRetryBusy->setObjectName(QStringLiteral("mRetryBusy"));
+    popGoTo->addAction(mRetryBusy);
+    connect(mRetryBusy, &QAction::triggered, this, &TFrmMain::mRetryBusyClick);
 
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
@@ -160,7 +166,7 @@ bool TFrmMain::IsStayOnTop() const
 
 bool TFrmMain::IsRunning() const
 {
-    return m_ui->btnDict->text() != Idle;
+    return m_runState != RunState::Idle;
 }
 
 void TFrmMain::SetStayOnTop(bool on)
@@ -229,9 +235,8 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         // Stop the build or run first; the outermost handler ends the program when it returns.
         m_closing = true;
         isStopQuery = 1;
-        m_checker->Abort();
-        for (RegistryChecker* r : std::as_const(m_registries))
-            r->Abort();
+        if (m_engine)
+            m_engine->Stop();
         e->ignore();
         return;
     }
@@ -374,8 +379,10 @@ void TFrmMain::BuildCombineList()
     int r = 0;
     while (!words->AtEnd()) {
         ui::ProcessMessages();
-        if (isStopQuery == 1)
+        if (isStopQuery == 1) {
+            sg->SetRowCount(r + 1); // a stopped build keeps only the rows it wrote
             return;
+        }
         ++r;
         sg->SetCell(0, r, QString::number(r));
         const QString name = m_ui->edPrefix->text() + words->FieldValByNameAsString(QStringLiteral("Word")) + m_ui->edSuffix->text();
@@ -462,18 +469,24 @@ void TFrmMain::sButton2Click()
 
 void TFrmMain::RunHandler(void (TFrmMain::*builder)())
 {
+    // Runs never nest: during a run, or while a stopped run still finishes, a click only stops.
+    if (m_runState != RunState::Idle) {
+        ui::Guard([this] { ToggleQuery(); });
+        return;
+    }
     ++m_runDepth;
     try {
         ToggleQuery();
         (this->*builder)();
-        RunQuery();
-        m_ui->btnDict->setText(Idle);
+        if (isStopQuery == 0)
+            RunQuery();
     } catch (const std::exception& e) {
         ui::ReportError(e);
-        // The run is over: show it as idle so the next click starts a run.
-        m_ui->btnDict->setText(Idle);
         isStopQuery = 1;
     }
+    // The run is over, however it ended: the next click starts a new one.
+    m_runState = RunState::Idle;
+    m_ui->btnDict->setText(Idle);
     --m_runDepth;
     if (m_runDepth == 0 && m_closing) {
         m_closing = false;
@@ -483,17 +496,24 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
 
 void TFrmMain::ToggleQuery()
 {
-    if (m_ui->btnDict->text() != Idle) {
-        isStopQuery = 1;
-        m_ui->btnDict->setText(Idle);
-    } else {
-        isStopQuery = 0;
-        m_ui->btnDict->setText(Running);
-    }
     m_ui->pageDomain->setCurrentIndex(0);
+    if (m_runState != RunState::Idle) {
+        // Stop: nothing new is sent; what was found so far stays in the lists.
+        isStopQuery = 1;
+        m_runState = RunState::Stopping;
+        m_ui->btnDict->setText(Idle);
+        if (m_engine)
+            m_engine->Stop();
+        return;
+    }
+    isStopQuery = 0;
+    m_runState = RunState::Running;
+    m_ui->btnDict->setText(Running);
     m_ui->sgAll->SetRowCount(1);
     m_ui->sgUReg->SetRowCount(1);
     m_ui->sgBusy->SetRowCount(1);
+    setTabCaption(m_ui->pageDomain, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(0)"));
+    setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
 }
 
 void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs)
@@ -509,6 +529,34 @@ void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs
     }
 }
 
+void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a)
+{
+    StringGrid* all = m_ui->sgAll;
+    const QString evidence = EvidenceText(a.evidence);
+    // An answer belongs to its own row: if that row no longer holds the name, it lands nowhere.
+    const bool ownRow = r < all->RowCount() && all->Cell(1, r) == d;
+    if (ownRow) {
+        if (a.status != DomainStatus::NoCode)
+            all->SetCell(3, r, StatusText(a.status));
+        all->SetCellHint(3, r, evidence);
+        all->SetRow(r);
+    }
+    auto append = [&](StringGrid* g, QWidget* tab, const QString& caption, const QString& status) {
+        g->SetRowCount(g->RowCount() + 1);
+        const int row = g->RowCount() - 1;
+        g->SetCell(0, row, QString::number(row));
+        g->SetCell(1, row, d);
+        g->SetCell(2, row, QString::number(d.indexOf(QLatin1Char('.'))));
+        g->SetCell(3, row, status);
+        g->SetCellHint(3, row, evidence);
+        setTabCaption(m_ui->pageDomain, tab, caption.arg(g->RowCount() - 1));
+    };
+    if (a.listFree)
+        append(m_ui->sgUReg, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)"), StatusFree);
+    if (a.listTimedOut)
+        append(m_ui->sgBusy, m_ui->tabBusy, QStringLiteral("查询超时(%1)"), StatusTimedOut);
+}
+
 void TFrmMain::RunQuery()
 {
     StringGrid* all = m_ui->sgAll;
@@ -516,68 +564,81 @@ void TFrmMain::RunQuery()
     if (n == 0)
         return;
     // With a service address the registrar's service answers; without one, the registries do.
-    std::function<QString(const QString&)> ask;
-    std::unique_ptr<RegistryChecker> registry;
+    std::unique_ptr<DomainChecker> checker;
     if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()) {
         const QUrl base = CheckClient::ConfiguredBase();
         if (!base.isValid()) {
             ui::ShowMessage(ServiceUrlHelp);
             return;
         }
-        ask = [this, base](const QString& d) { return m_checker->CheckDomain(base, d); };
+        checker = std::make_unique<ServiceChecker>(base);
     } else {
-        registry = std::make_unique<RegistryChecker>(ServerTable::Default());
-        const int timeoutMs = CheckClient::ConfiguredTimeoutSeconds() * 1000;
-        ask = [&registry, timeoutMs](const QString& d) { return registry->Answer(d, timeoutMs); };
-        m_registries.append(registry.get());
+        checker = std::make_unique<RegistryChecker>(ServerTable::Default());
     }
-    auto forget = qScopeGuard([&] { m_registries.removeOne(registry.get()); });
+    EngineSettings settings = EngineSettings::FromConfig();
+    if (m_pauseMs >= 0)
+        settings.serverGapMs = m_pauseMs;
+    CheckEngine engine(std::move(checker), settings);
+    if (!engine.dnsError().isEmpty())
+        m_panel1->setText(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
+    for (int r = 1; r <= n; ++r)
+        engine.Add(r, all->Cell(1, r));
+
     QElapsedTimer clock;
     clock.start();
+    int done = 0;
     int freeCount = 0;
+    engine.setAnswered([&](int r, const QString& d, const CheckAnswer& a) {
+        ApplyAnswer(r, d, a);
+        ++done;
+        if (a.listFree)
+            ++freeCount;
+        ShowProgress(done, n, freeCount, clock.elapsed());
+    });
     ShowProgress(0, n, 0, 0);
-    int r = 1;
-    for (int pass = 0; pass < n; ++pass) {
-        ui::ProcessMessagesNow();
-        if (isStopQuery == 1 || m_closing)
-            return;
-        // The pause before each request keeps handling events; a stop during it ends the run.
-        ui::WaitProcessingMessages(m_pauseMs);
-        if (isStopQuery == 1 || m_closing)
-            return;
-        const QString d = all->Cell(1, r);
-        if (r < all->RowCount())
-            all->SetRow(r);
-        const CheckOutcome o = CheckResult(ask(d));
-        if (!o.answered) {
-            all->SetCell(3, r, StatusFailed);
-        } else {
-            auto append = [&](StringGrid* g, QWidget* tab, const QString& caption, const QString& status) {
-                g->SetRowCount(g->RowCount() + 1);
-                const int row = g->RowCount() - 1;
-                g->SetCell(0, row, QString::number(row));
-                g->SetCell(1, row, d);
-                g->SetCell(2, row, QString::number(d.indexOf(QLatin1Char('.'))));
-                g->SetCell(3, row, status);
-                setTabCaption(m_ui->pageDomain, tab, caption.arg(g->RowCount() - 1));
-            };
-            if (o.free) {
-                all->SetCell(3, r, StatusFree);
-                append(m_ui->sgUReg, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)"), StatusFree);
-                ++freeCount;
-            }
-            if (o.taken)
-                all->SetCell(3, r, StatusTaken);
-            if (o.badParameter)
-                all->SetCell(3, r, StatusBadParameter);
-            if (o.timedOut) {
-                all->SetCell(3, r, StatusTimedOut);
-                append(m_ui->sgBusy, m_ui->tabBusy, QStringLiteral("查询超时(%1)"), StatusTimedOut);
-            }
-        }
-        ShowProgress(pass + 1, n, freeCount, clock.elapsed());
-        ++r;
+    QEventLoop loop;
+    connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    m_engine = &engine;
+    auto forget = qScopeGuard([this] { m_engine = nullptr; });
+    if (isStopQuery == 1 || m_closing)
+        engine.Stop();
+    engine.Start();
+    if (!engine.isFinished())
+        loop.exec();
+}
+
+void TFrmMain::mRetryBusyClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
     }
+    m_retryNames.clear();
+    for (int r = 1; r < m_ui->sgBusy->RowCount(); ++r)
+        m_retryNames << m_ui->sgBusy->Cell(1, r);
+    if (m_retryNames.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("没有查询超时的域名。"));
+        return;
+    }
+    RunHandler(&TFrmMain::BuildRetryList);
+}
+
+void TFrmMain::BuildRetryList()
+{
+    StringGrid* sg = m_ui->sgAll;
+    const QStringList names = std::exchange(m_retryNames, {});
+    sg->SetRowCount(int(names.size()) + 1);
+    for (int r = 1; r <= names.size(); ++r) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        const QString& name = names[r - 1];
+        sg->SetCell(0, r, QString::number(r));
+        sg->SetCell(1, r, name);
+        const int dot = int(name.indexOf(QLatin1Char('.')));
+        sg->SetCell(2, r, QString::number(dot < 0 ? 0 : dot));
+    }
+    setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
 }
 
 // --- navigation, placement, links, export --------------------------------------------------------

@@ -13,8 +13,8 @@ class QTimer;
 class QLabel;
 class QAction;
 class StringGrid;
-class CheckClient;
-class RegistryChecker;
+class CheckEngine;
+struct CheckAnswer;
 class TFrmDictionary;
 class TFrmCollect;
 
@@ -28,7 +28,6 @@ public:
     void setCollectWindow(TFrmCollect* w) { m_collect = w; }
     Ui::FrmMain* form() const { return m_ui.get(); }
     QMenu* popup() const { return popGoTo; }
-    CheckClient* checkClient() const { return m_checker.get(); }
     bool IsStayOnTop() const;
     bool IsRunning() const;
 
@@ -62,6 +61,9 @@ public:
     void sButton2Click();
     void ToggleQuery();
     void RunQuery();
+    // Pop-up "重新查询超时域名": the timed-out names become the new list and run again.
+    void mRetryBusyClick();
+    void BuildRetryList();
 
     // Navigation, placement, links.
     void GoToNClick();
@@ -72,8 +74,10 @@ public:
     void sgAllDblClick(StringGrid* grid);
 
     quint8 isStopQuery = 0;
-    // The pause before each request (tests shorten it).
+    // The gap between two requests to one server, overriding ServerGapMs (tests shorten it).
     void setQueryPauseMs(int ms) { m_pauseMs = ms; }
+    // The engine of the run under way, if any.
+    CheckEngine* engine() const { return m_engine; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -86,6 +90,7 @@ private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
     void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs);
+    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer);
     void OpenLink(StringGrid* grid);
     void bindCheckItem(QAction* a, void (TFrmMain::*handler)());
 
@@ -94,12 +99,16 @@ private:
     QTimer* tmClearMemory = nullptr;
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
-    std::unique_ptr<CheckClient> m_checker;
-    QList<RegistryChecker*> m_registries; // of the runs under way, innermost last
+    enum class RunState { Idle, Running, Stopping };
+    // The run state lives here; the caption of btnDict only shows it.
+    RunState m_runState = RunState::Idle;
+    CheckEngine* m_engine = nullptr;
+    QAction* mRetryBusy = nullptr;
+    QStringList m_retryNames;
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
     bool m_inFormShow = false;
     bool m_closing = false;
     int m_runDepth = 0;
-    int m_pauseMs = 600;
+    int m_pauseMs = -1;
 };

@@ -1,0 +1,331 @@
+#include "core/check/CheckEngine.h"
+
+#include "core/check/CheckClient.h"
+#include "core/check/DnsPrecheck.h"
+#include "core/settings/IniHelper.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+int readInt(const QString& key, int def)
+{
+    bool ok = false;
+    const int v = ReadIniString(QStringLiteral("Main"), key, QString()).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+constexpr int MaxGapMs = 120000;
+} // namespace
+
+EngineSettings EngineSettings::FromConfig()
+{
+    EngineSettings s;
+    s.serverGapMs = std::max(100, readInt(QStringLiteral("ServerGapMs"), 600));
+    s.maxParallel = std::clamp(readInt(QStringLiteral("MaxParallel"), 16), 1, 64);
+    s.dnsPrecheck = readInt(QStringLiteral("DnsPrecheck"), 1) != 0;
+    s.dnsParallel = std::clamp(readInt(QStringLiteral("DnsParallel"), 32), 1, 256);
+    s.dnsServer = ReadIniString(QStringLiteral("Main"), QStringLiteral("DnsServer"), QString()).trimmed();
+    s.timeoutMs = CheckClient::ConfiguredTimeoutSeconds() * 1000;
+    return s;
+}
+
+CheckEngine::CheckEngine(std::unique_ptr<DomainChecker> checker, const EngineSettings& settings, QObject* parent)
+    : QObject(parent), m_checker(std::move(checker)), m_s(settings), m_wake(new QTimer(this)), m_grace(new QTimer(this))
+{
+    m_wake->setSingleShot(true);
+    m_wake->setTimerType(Qt::PreciseTimer);
+    connect(m_wake, &QTimer::timeout, this, &CheckEngine::schedule);
+    m_grace->setSingleShot(true);
+    connect(m_grace, &QTimer::timeout, this, [this] {
+        // Whatever has not answered by now is dropped, never applied.
+        m_inFlight.clear();
+        for (Host& h : m_hosts)
+            h.busy = false;
+        finishIfDone();
+    });
+    if (m_s.dnsPrecheck) {
+        m_dns = std::make_unique<DnsResolver>(m_s.dnsServer, m_s.timeoutMs);
+        if (!m_dns->isValid()) {
+            m_dnsError = m_dns->errorText();
+            m_dns.reset();
+        }
+    }
+    m_clock.start();
+}
+
+CheckEngine::~CheckEngine()
+{
+    m_finished = true;
+    m_inFlight.clear();
+    m_dns.reset();
+}
+
+void CheckEngine::Add(int tag, const QString& name)
+{
+    if (m_stopping || m_finished)
+        return;
+    m_incoming.push_back(Item{tag, name, 0, std::nullopt});
+    if (m_started)
+        QTimer::singleShot(0, this, &CheckEngine::schedule);
+}
+
+void CheckEngine::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_clock.restart();
+    QTimer::singleShot(0, this, &CheckEngine::schedule);
+}
+
+QString CheckEngine::tldOf(const QString& name)
+{
+    const QString ace = QString::fromLatin1(QUrl::toAce(name.trimmed())).toLower();
+    const qsizetype dot = ace.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : ace.mid(dot + 1);
+}
+
+void CheckEngine::toDnsOrQueue(Item item)
+{
+    std::optional<CheckAnswer> now = m_checker->Immediate(item.name);
+    if (now && now->status == DomainStatus::BadParameter) {
+        m_ready.emplace_back(std::move(item), *now);
+        return;
+    }
+    item.fallback = std::move(now);
+    const QString tld = m_dns ? tldOf(item.name) : QString();
+    if (tld.isEmpty() || tld.endsWith(QLatin1Char('.'))) {
+        afterDns(std::move(item));
+        return;
+    }
+    auto it = m_tlds.find(tld);
+    if (it == m_tlds.end()) {
+        // Once per TLD and run: a random label that has NS records means a wildcard, and
+        // then an NS answer proves nothing there.
+        it = m_tlds.insert(tld, Tld{});
+        QString label;
+        for (int i = 0; i < 20; ++i)
+            label += QLatin1Char(char('a' + QRandomGenerator::global()->bounded(26)));
+        m_dns->LookupNs(label + QLatin1Char('.') + tld, [this, tld](const NsAnswer& a) {
+            Tld& t = m_tlds[tld];
+            t.state = a.kind == NsAnswer::Kind::Ns ? Wildcard::Yes : Wildcard::No;
+            auto parked = std::move(t.parked);
+            t.parked.clear();
+            for (auto& [item, answer] : parked) {
+                if (t.state == Wildcard::No)
+                    m_ready.emplace_back(std::move(item), answer);
+                else if (!m_stopping)
+                    afterDns(std::move(item));
+            }
+            schedule();
+        });
+    }
+    if (it->state == Wildcard::Yes)
+        afterDns(std::move(item));
+    else
+        m_dnsQueue.push_back(std::move(item));
+}
+
+void CheckEngine::startDns(Item item)
+{
+    ++m_dnsInFlight;
+    const QString name = item.name;
+    m_dns->LookupNs(name, [this, item = std::move(item)](const NsAnswer& a) mutable {
+        --m_dnsInFlight;
+        if (a.kind == NsAnswer::Kind::Ns) {
+            const CheckAnswer taken =
+                CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Dns, QString(), QStringLiteral("NS ") + a.ns});
+            Tld& t = m_tlds[tldOf(item.name)];
+            if (t.state == Wildcard::No)
+                m_ready.emplace_back(std::move(item), taken);
+            else if (t.state == Wildcard::Probing)
+                t.parked.emplace_back(std::move(item), taken);
+            else if (!m_stopping)
+                afterDns(std::move(item));
+        } else if (!m_stopping) {
+            afterDns(std::move(item)); // no NS, SERVFAIL or silence: the registry decides
+        }
+        schedule();
+    });
+}
+
+void CheckEngine::afterDns(Item item)
+{
+    if (item.fallback) {
+        const CheckAnswer a = *item.fallback;
+        m_ready.emplace_back(std::move(item), a);
+        return;
+    }
+    enqueue(std::move(item));
+}
+
+void CheckEngine::enqueue(Item item)
+{
+    const QString key = m_checker->ServerOf(item.name);
+    auto it = m_hosts.find(key);
+    if (it == m_hosts.end()) {
+        it = m_hosts.insert(key, Host{});
+        it->gapMs = m_s.serverGapMs;
+        m_hostOrder << key;
+    }
+    it->queue.push_back(std::move(item));
+}
+
+void CheckEngine::schedule()
+{
+    if (m_scheduling || m_finished || !m_started)
+        return;
+    m_scheduling = true;
+    while (!m_incoming.empty()) {
+        Item item = std::move(m_incoming.front());
+        m_incoming.pop_front();
+        if (!m_stopping)
+            toDnsOrQueue(std::move(item));
+    }
+    if (!m_stopping) {
+        while (m_dns && m_dnsInFlight < m_s.dnsParallel && !m_dnsQueue.empty()) {
+            Item item = std::move(m_dnsQueue.front());
+            m_dnsQueue.pop_front();
+            startDns(std::move(item));
+        }
+        const qint64 now = m_clock.elapsed();
+        qint64 wakeAt = -1;
+        const int n = int(m_hostOrder.size());
+        for (int i = 0; i < n && int(m_inFlight.size()) < m_s.maxParallel; ++i) {
+            const QString& key = m_hostOrder[(m_rr + i) % n];
+            Host& h = m_hosts[key];
+            if (h.busy || h.queue.empty())
+                continue;
+            if (h.nextAt <= now)
+                startRequest(key, h);
+            else if (wakeAt < 0 || h.nextAt < wakeAt)
+                wakeAt = h.nextAt;
+        }
+        if (n > 0)
+            m_rr = (m_rr + 1) % n;
+        if (wakeAt >= 0)
+            armWake(wakeAt);
+    }
+    // Answers that needed no request go out last, so a callback that stops the run sees
+    // every request of this pass already started.
+    while (!m_ready.empty()) {
+        auto [item, answer] = std::move(m_ready.front());
+        m_ready.pop_front();
+        report(item, answer);
+        if (m_finished)
+            break;
+    }
+    m_scheduling = false;
+    finishIfDone();
+}
+
+void CheckEngine::armWake(qint64 at)
+{
+    const int in = int(std::max<qint64>(0, at - m_clock.elapsed()));
+    if (!m_wake->isActive() || m_wake->remainingTime() > in)
+        m_wake->start(in);
+}
+
+void CheckEngine::startRequest(const QString& hostKey, Host& host)
+{
+    Item item = std::move(host.queue.front());
+    host.queue.pop_front();
+    host.busy = true;
+    ++item.attempts;
+    const quint64 id = m_nextId++;
+    RequestLimits limits;
+    limits.deadlineMs = m_s.timeoutMs;
+    const QString name = item.name;
+    m_inFlight[id] = m_checker->Start(name, limits, [this, id, hostKey, item = std::move(item)](const CheckAnswer& a) {
+        onAnswer(id, hostKey, item, a);
+    });
+}
+
+void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const CheckAnswer& a)
+{
+    // The request is inside its own callback: let it unwind before it goes.
+    if (auto it = m_inFlight.find(id); it != m_inFlight.end()) {
+        it->second.release()->deleteLater();
+        m_inFlight.erase(it);
+    }
+    Host& h = m_hosts[hostKey];
+    h.busy = false;
+    const qint64 now = m_clock.elapsed();
+    const bool limited = a.rateLimited || (a.connectionRefused && h.answered);
+    if (!a.connectionRefused)
+        h.answered = true;
+    CheckAnswer answer = a;
+    if (limited) {
+        h.calm = 0;
+        h.gapMs = std::min(MaxGapMs, std::max(h.gapMs * 2, a.retryAfterMs));
+        h.nextAt = now + h.gapMs;
+        if (item.attempts < m_s.maxAttempts && !m_stopping) {
+            h.queue.push_front(std::move(item));
+            schedule();
+            return;
+        }
+        answer.status = DomainStatus::TimedOut;
+        answer.listFree = false;
+        answer.listTimedOut = true;
+    } else {
+        h.nextAt = now + h.gapMs;
+        if (++h.calm >= m_s.easeAfter && h.gapMs > m_s.serverGapMs) {
+            h.gapMs = std::max(m_s.serverGapMs, h.gapMs / 2);
+            h.calm = 0;
+        }
+    }
+    report(item, answer);
+    schedule();
+}
+
+void CheckEngine::report(const Item& item, const CheckAnswer& a)
+{
+    if (m_answered)
+        m_answered(item.tag, item.name, a);
+}
+
+void CheckEngine::Stop()
+{
+    if (m_finished || m_stopping)
+        return;
+    m_stopping = true;
+    m_incoming.clear();
+    m_dnsQueue.clear();
+    m_ready.clear();
+    for (Host& h : m_hosts)
+        h.queue.clear();
+    for (Tld& t : m_tlds)
+        t.parked.clear();
+    if (m_dns)
+        m_dns->CancelAll();
+    m_dnsInFlight = 0;
+    m_wake->stop();
+    if (!m_inFlight.empty())
+        m_grace->start(m_s.stopGraceMs);
+    if (!m_started) {
+        m_started = true; // nothing was sent: the run is over at once
+    }
+    QTimer::singleShot(0, this, &CheckEngine::finishIfDone);
+}
+
+void CheckEngine::finishIfDone()
+{
+    if (!m_started || m_finished || m_scheduling)
+        return;
+    if (!m_incoming.empty() || !m_dnsQueue.empty() || !m_ready.empty() || !m_inFlight.empty() || m_dnsInFlight > 0)
+        return;
+    for (const Host& h : std::as_const(m_hosts))
+        if (!h.queue.empty())
+            return;
+    for (const Tld& t : std::as_const(m_tlds))
+        if (!t.parked.empty())
+            return;
+    m_finished = true;
+    m_wake->stop();
+    m_grace->stop();
+    if (m_dns)
+        m_dns->CancelAll();
+    emit finished();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Runs many checks side by side: one queue per server, each paced by its own gap, up to a
+// cap of requests under way; a DNS pre-check that can only say "taken"; retries that back
+// off when a server says it is being asked too often. Everything runs on the thread's event
+// loop; answers come back through a callback tagged with the caller's row.
+
+#include "core/check/DomainChecker.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <map>
+#include <memory>
+
+class DnsResolver;
+class QTimer;
+
+struct EngineSettings {
+    int serverGapMs = 600;  // at least this long after the previous answer of the same server
+    int maxParallel = 16;   // requests under way at once, all servers together
+    bool dnsPrecheck = true;
+    int dnsParallel = 32;
+    QString dnsServer;      // empty: the system's resolver
+    int timeoutMs = 30000;  // whole-request deadline, DNS included
+    int maxAttempts = 3;    // a name limited this often counts as timed out
+    int easeAfter = 20;     // calm answers in a row before a widened gap narrows again
+    int stopGraceMs = 1000; // after a stop, requests under way may finish this long
+
+    // From Config.ini [Main]: ServerGapMs, MaxParallel, DnsPrecheck, DnsParallel, DnsServer,
+    // ServiceTimeout. Unreadable values give the default; values out of range are clamped.
+    static EngineSettings FromConfig();
+};
+
+class CheckEngine : public QObject {
+    Q_OBJECT
+public:
+    using Answered = std::function<void(int tag, const QString& name, const CheckAnswer& answer)>;
+
+    CheckEngine(std::unique_ptr<DomainChecker> checker, const EngineSettings& settings, QObject* parent = nullptr);
+    ~CheckEngine() override;
+
+    void setAnswered(Answered a) { m_answered = std::move(a); }
+    // Queues a name; `tag` comes back with its answer.
+    void Add(int tag, const QString& name);
+    // Starts sending. finished() follows once every name is answered, or after Stop().
+    void Start();
+    // Sends nothing new; requests under way finish, or are dropped after the grace time.
+    void Stop();
+    bool isFinished() const { return m_finished; }
+    bool isStopping() const { return m_stopping; }
+    // The DNS set-up failed (the text says why); the pre-check is then off.
+    const QString& dnsError() const { return m_dnsError; }
+
+signals:
+    void finished();
+
+private:
+    struct Item {
+        int tag = 0;
+        QString name;
+        int attempts = 0;
+        std::optional<CheckAnswer> fallback; // the checker's immediate answer, after DNS
+    };
+    struct Host {
+        std::deque<Item> queue;
+        qint64 nextAt = 0; // ms on m_clock
+        int gapMs = 600;
+        int calm = 0;
+        bool busy = false;
+        bool answered = false; // the server answered once in this run
+    };
+    enum class Wildcard { Probing, Yes, No };
+    struct Tld {
+        Wildcard state = Wildcard::Probing;
+        std::vector<std::pair<Item, CheckAnswer>> parked; // NS said taken; waiting for the probe
+    };
+
+    void schedule();
+    void armWake(qint64 at);
+    void toDnsOrQueue(Item item);
+    void afterDns(Item item);
+    void enqueue(Item item);
+    void startDns(Item item);
+    void startRequest(const QString& hostKey, Host& host);
+    void onAnswer(quint64 id, const QString& hostKey, Item item, const CheckAnswer& a);
+    void report(const Item& item, const CheckAnswer& a);
+    void finishIfDone();
+    static QString tldOf(const QString& name);
+
+    std::unique_ptr<DomainChecker> m_checker;
+    EngineSettings m_s;
+    Answered m_answered;
+    std::unique_ptr<DnsResolver> m_dns;
+    QString m_dnsError;
+    QElapsedTimer m_clock;
+    QTimer* m_wake;
+    QTimer* m_grace;
+    std::deque<Item> m_incoming;
+    std::deque<Item> m_dnsQueue;
+    std::deque<std::pair<Item, CheckAnswer>> m_ready; // answered without a request
+    QHash<QString, Host> m_hosts;
+    QStringList m_hostOrder;
+    int m_rr = 0;
+    QHash<QString, Tld> m_tlds;
+    std::map<quint64, std::unique_ptr<CheckRequest>> m_inFlight;
+    quint64 m_nextId = 1;
+    int m_dnsInFlight = 0;
+    bool m_started = false;
+    bool m_stopping = false;
+    bool m_finished = false;
+    bool m_scheduling = false;
+};

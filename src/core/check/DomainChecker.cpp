@@ -1,0 +1,50 @@
+#include "core/check/DomainChecker.h"
+
+CheckAnswer CheckAnswer::Of(DomainStatus status, Evidence evidence)
+{
+    CheckAnswer a;
+    a.status = status;
+    a.listFree = status == DomainStatus::Free;
+    a.listTimedOut = status == DomainStatus::TimedOut;
+    a.evidence = std::move(evidence);
+    return a;
+}
+
+QString StatusText(DomainStatus status)
+{
+    switch (status) {
+    case DomainStatus::Free: return QStringLiteral("尚未注册");
+    case DomainStatus::Taken: return QStringLiteral("已经注册");
+    case DomainStatus::BadParameter: return QStringLiteral("参数错误");
+    case DomainStatus::TimedOut: return QStringLiteral("查询超时");
+    case DomainStatus::Failed: return QStringLiteral("接口失败");
+    case DomainStatus::NoCode: return {};
+    }
+    return {};
+}
+
+QString StatusKey(DomainStatus status)
+{
+    switch (status) {
+    case DomainStatus::Free: return QStringLiteral("free");
+    case DomainStatus::Taken: return QStringLiteral("taken");
+    case DomainStatus::BadParameter: return QStringLiteral("bad");
+    case DomainStatus::TimedOut: return QStringLiteral("timeout");
+    case DomainStatus::Failed: return QStringLiteral("failed");
+    case DomainStatus::NoCode: return QStringLiteral("none");
+    }
+    return {};
+}
+
+QString EvidenceText(const Evidence& e)
+{
+    switch (e.source) {
+    case EvidenceSource::Service: return QStringLiteral("服务: ") + e.detail;
+    case EvidenceSource::Dns: return QStringLiteral("DNS: ") + e.detail;
+    case EvidenceSource::Rdap:
+        return QStringLiteral("RDAP ") + e.server + QStringLiteral(": ") + e.detail;
+    case EvidenceSource::Whois:
+        return QStringLiteral("WHOIS ") + e.server + QStringLiteral(": ") + e.detail;
+    }
+    return {};
+}

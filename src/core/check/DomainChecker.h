@@ -1,0 +1,81 @@
+#pragma once
+// One way of asking whether a name is free: the registrar's service, RDAP or WHOIS. A checker
+// starts one request per name; every request owns its connection, deadline and byte budget,
+// and reports once through its own callback, so no answer can reach another name.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class DomainStatus {
+    Free,         // "尚未注册"
+    Taken,        // "已经注册"
+    BadParameter, // "参数错误"
+    TimedOut,     // "查询超时"
+    Failed,       // "接口失败"
+    NoCode,       // the service answered without one of its result codes
+};
+
+enum class EvidenceSource { Service, Rdap, Whois, Dns };
+
+// What an answer rests on: who said it and the code or phrase that decided.
+struct Evidence {
+    EvidenceSource source = EvidenceSource::Service;
+    QString server; // host, empty for the service and DNS
+    QString detail; // "404", "No matching record.", "NS ns1.example.net", "210"
+};
+
+struct CheckAnswer {
+    DomainStatus status = DomainStatus::Failed;
+    // Which result lists the name joins. A registry's answer joins at most the one its status
+    // names; the service can say free and timed out at once.
+    bool listFree = false;
+    bool listTimedOut = false;
+    Evidence evidence;
+
+    // Signs for the scheduler, not shown: the server asked us to slow down (with the wait it
+    // named, in ms, or 0), or refused or reset the connection.
+    bool rateLimited = false;
+    int retryAfterMs = 0;
+    bool connectionRefused = false;
+
+    static CheckAnswer Of(DomainStatus status, Evidence evidence);
+};
+
+// "尚未注册" …; empty for NoCode (the status cell is left as it is).
+QString StatusText(DomainStatus status);
+// "free", "taken", "bad", "timeout", "failed", "none".
+QString StatusKey(DomainStatus status);
+// "RDAP rdap.verisign.com: 404", "WHOIS whois.cnnic.cn: No matching record.",
+// "DNS: NS ns1.example.net", "服务: 210".
+QString EvidenceText(const Evidence& e);
+
+// Hard limits on one request, curl's --max-time, --max-filesize and --max-redirs.
+struct RequestLimits {
+    int deadlineMs = 30000; // from the first byte sent to the last byte read, every hop
+    qint64 maxBytes = 1024 * 1024;
+    int maxRedirects = 5;
+};
+
+// One request under way. Destroying it aborts it; an aborted request never reports.
+class CheckRequest : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~CheckRequest() override = default;
+};
+
+class DomainChecker {
+public:
+    using Done = std::function<void(const CheckAnswer&)>;
+    virtual ~DomainChecker() = default;
+
+    // An answer that needs no request (a malformed name, a TLD without a server).
+    virtual std::optional<CheckAnswer> Immediate(const QString& name) const = 0;
+    // The server the request for `name` goes to: "host:port". Requests are paced per server.
+    virtual QString ServerOf(const QString& name) const = 0;
+    // Starts the request; `done` is called once, later, unless the request is destroyed first.
+    virtual std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) = 0;
+};
