@@ -25,3 +25,4 @@ void BenchSqlite();
 void BenchQuery();
 void BenchDictionary();
 void BenchCollect();
+void BenchEngine();

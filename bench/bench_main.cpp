@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         const char* name;
         void (*run)();
     } benches[] = {{"grid", BenchGrid},           {"export", BenchExport},   {"sqlite", BenchSqlite},
-                   {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery}};
+                   {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery},
+                   {"engine", BenchEngine}};
     for (const auto& b : benches)
         if (only.isEmpty() || only == QLatin1String(b.name))
             b.run();

@@ -43,7 +43,7 @@ void BenchQuery()
     service.start();
     QFile ini(QStringLiteral("Config.ini"));
     ini.open(QIODevice::WriteOnly);
-    ini.write("[Main]\r\nOnTop=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
+    ini.write("[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
     ini.close();
 
     AppWindows windows = CreateWindows();
@@ -61,7 +61,8 @@ void BenchQuery()
            }),
            "s");
 
-    // A 50-name run against a service that answers at once, with the real 600 ms pause.
+    // A 50-name run against a service that answers at once, with the real 600 ms gap: the
+    // pacing bound is 49 gaps (the first request goes out at once).
     QStringList names;
     for (int i = 0; i < 50; ++i)
         names << QStringLiteral("bench%1.com").arg(i);
@@ -69,7 +70,7 @@ void BenchQuery()
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));
     service.setAnswers({}, "200 210");
     const double wall = SecondsOf([&] { QTest::mouseClick(f->sButton3, Qt::LeftButton); });
-    Report("run_overhead_ratio", wall / (50 * 0.6), "ratio");
+    Report("run_overhead_ratio", wall / (49 * 0.6), "ratio");
 
     // Five names whose answers take 2 s each: the wait must not burn CPU.
     service.setHandler([](const QString&, const QByteArray&) {

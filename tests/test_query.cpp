@@ -334,6 +334,8 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_EQ(w->isStopQuery, 1);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 2 / 3，未注册 2"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel1"))->text().startsWith(QStringLiteral("已停止")));
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)

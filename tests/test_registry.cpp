@@ -611,3 +611,15 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 }
 
 } // namespace
+
+namespace {
+TEST(EngineDns, UnreadableDnsServerTurnsThePrecheckOff)
+{
+    for (const char* server : {"nowhere", "127.0.0.1:99999", "[::1"}) {
+        EngineSettings s;
+        s.dnsServer = QLatin1String(server);
+        CheckEngine e(std::make_unique<RegistryChecker>(ServerTable{}), s);
+        EXPECT_TRUE(e.dnsError().startsWith(QStringLiteral("DnsServer 无效"))) << server;
+    }
+}
+} // namespace

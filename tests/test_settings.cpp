@@ -1,4 +1,5 @@
 #include "core/settings/IniHelper.h"
+#include "core/check/CheckEngine.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -95,4 +96,37 @@ TEST_F(Settings, MaintainerCodeIgnoresLetterCase)
     EXPECT_FALSE(IsMaintainerMode());
 }
 
+} // namespace
+
+namespace {
+class EngineSettingsTest : public TempDirTest {};
+
+TEST_F(EngineSettingsTest, DefaultsClampsAndUnreadableValues)
+{
+    EngineSettings d = EngineSettings::FromConfig(); // no file at all
+    EXPECT_EQ(d.serverGapMs, 600);
+    EXPECT_EQ(d.maxParallel, 16);
+    EXPECT_TRUE(d.dnsPrecheck);
+    EXPECT_EQ(d.dnsParallel, 32);
+    EXPECT_TRUE(d.dnsServer.isEmpty());
+    EXPECT_EQ(d.timeoutMs, 30000);
+
+    const struct {
+        const char* ini;
+        int gap, parallel;
+        bool dns;
+    } cases[] = {
+        {"ServerGapMs=50\nMaxParallel=0\n", 100, 1, true},
+        {"ServerGapMs=2500\nMaxParallel=500\nDnsPrecheck=0\n", 2500, 64, false},
+        {"ServerGapMs=fast\nMaxParallel=\nDnsPrecheck=yes\n", 600, 16, true},
+        {"ServerGapMs= 700 \nMaxParallel=8\n", 700, 8, true},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("Config.ini"), QByteArray("[Main]\n") + c.ini);
+        const EngineSettings s = EngineSettings::FromConfig();
+        EXPECT_EQ(s.serverGapMs, c.gap) << c.ini;
+        EXPECT_EQ(s.maxParallel, c.parallel) << c.ini;
+        EXPECT_EQ(s.dnsPrecheck, c.dns) << c.ini;
+    }
+}
 } // namespace

@@ -605,6 +605,8 @@ void TFrmMain::RunQuery()
     engine.Start();
     if (!engine.isFinished())
         loop.exec();
+    if (engine.isStopping() && done < n)
+        m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(formatDuration(clock.elapsed() / 1000)));
 }
 
 void TFrmMain::mRetryBusyClick()
