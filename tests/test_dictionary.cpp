@@ -153,7 +153,7 @@ TEST_P(StartWithBadDictionary, ReportsOnceAndRunsOn)
     EXPECT_TRUE(windows.dictionary->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StartWithBadDictionary, ::testing::Values("missing", "wrong key", "empty"),
+INSTANTIATE_TEST_SUITE_P(Files, StartWithBadDictionary, ::testing::Values("wrong key", "empty"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

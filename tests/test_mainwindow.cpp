@@ -131,12 +131,23 @@ TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
 
 TEST_F(MainWindow, UnusableDictionaryIsReportedByEachFill)
 {
-    QFile::remove(path(DBFileName));
+    writeFile(DBFileName, QByteArray(4096, 'x'));
     start();
     const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
     ASSERT_EQ(shown.size(), 3);
     for (const QString& m : shown)
         EXPECT_TRUE(m.startsWith(QStringLiteral("异常类名：ESQLiteException\r异常信息：Error executing SQL."))) << m.toStdString();
+}
+
+TEST_F(MainWindow, MissingDictionaryIsReportedOnceAndNotCreated)
+{
+    QFile::remove(path(DBFileName));
+    start();
+    const QList<ui::testing::Shown>& shown = ui::testing::shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(path(DBFileName)));
+    EXPECT_FALSE(QFile::exists(path(DBFileName)));
     EXPECT_EQ(f()->cbDict->count(), 0);
 }
 

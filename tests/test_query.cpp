@@ -10,6 +10,8 @@
 #include "ui_MainFrm.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -431,4 +433,47 @@ TEST_F(Query, ClosingDuringARunStopsItAndSendsNothingMore)
     EXPECT_FALSE(w->isVisible());
 }
 
+} // namespace
+
+namespace {
+TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
+{
+    service.setAnswers({{QStringLiteral("free1.com"), "200 210"}, {QStringLiteral("free2.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("free1.com\ntaken.com\nfree2.com"));
+    click(f()->sButton3);
+
+    // The unregistered list as a workbook; the name without an extension gets .xlsx.
+    ui::testing::queueInput(QStringLiteral("未注册域名"));
+    ui::testing::queueInput(path(QStringLiteral("unreg")));
+    f()->menuSaveResults->trigger();
+    const QJsonObject book = ReadWorkbook(path(QStringLiteral("unreg.xlsx")));
+    const QJsonArray rows = book[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), f()->sgUReg->RowCount());
+    for (int r = 1; r < rows.size(); ++r) {
+        const QJsonArray cells = rows[r].toArray();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(cells[c].toString(), f()->sgUReg->Cell(c, r)) << r << "," << c;
+        EXPECT_EQ(cells[4].toString(), QStringLiteral("free"));
+        EXPECT_EQ(cells[5].toString(), QStringLiteral("服务: 210"));
+    }
+
+    // The whole list as CSV: a byte-order mark, then every row with its evidence.
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    ui::testing::queueInput(path(QStringLiteral("all.csv")));
+    f()->menuSaveResults->trigger();
+    const QByteArray csv = readFile(QStringLiteral("all.csv"));
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              Q({"number,name,length,status,key,evidence", "1,free1.com,5,尚未注册,free,服务: 210",
+                 "2,taken.com,5,已经注册,taken,服务: 211", "3,free2.com,5,尚未注册,free,服务: 210"}));
+    // The folder is remembered, and the dialog starts there next time.
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), {}), m_dir.path());
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("查询超时"));
+    f()->menuSaveResults->trigger();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("这个列表是空的，没有可保存的结果。")});
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    f()->menuSaveResults->trigger(); // the dialog is cancelled: nothing is written
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("save")), QStringList{m_dir.filePath(QStringLiteral("sgAll.xlsx"))});
+}
 } // namespace

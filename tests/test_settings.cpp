@@ -19,8 +19,12 @@ TEST_F(Settings, MissingFileGivesDefaultsAndCreatesNothing)
 
 TEST_F(Settings, WriteCreatesSectionThenUpdatesInPlace)
 {
+    // Without a Config.ini here, the first change creates one in the user's config folder.
     ASSERT_TRUE(WriteIniString(Main, QStringLiteral("Who"), QStringLiteral("维护者")));
-    EXPECT_EQ(readFile(QStringLiteral("Config.ini")), QByteArray("[Main]\r\nWho=维护者\r\n"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Config.ini"))));
+    EXPECT_EQ(readFile(QStringLiteral("xdg-config/Quillmere/Config.ini")), QByteArray("[Main]\r\nWho=维护者\r\n"));
+    EXPECT_EQ(ReadIniString(Main, QStringLiteral("Who"), {}), QStringLiteral("维护者"));
+    // One in the current directory takes over (portable use).
     writeFile(QStringLiteral("Config.ini"), "; comment\r\n[Other]\r\nOnTop=9\r\n[main]\r\nonTop=1\r\nSkin=2\r\n");
     ASSERT_TRUE(WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("0")));
     ASSERT_TRUE(WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1")));

@@ -53,9 +53,9 @@ TEST_F(Sqlite, NoLibraryMakesEveryOpenFail)
     sqlitelib::Unload();
     sqlitelib::Load(QStringLiteral("libquillmere-does-not-exist.so"));
     EXPECT_FALSE(sqlitelib::IsLoaded());
-    const QString msg = errorOf([] { GetTable(QStringLiteral("select 1")); });
+    const QString msg = errorOf([] { GetTableFrom(QStringLiteral("other.db"), QStringLiteral("select 1")); });
     EXPECT_THAT(s(msg), HasSubstr("libquillmere-does-not-exist.so"));
-    EXPECT_FALSE(QFile::exists(path(DBFileName)));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("other.db"))));
 }
 
 TEST_F(Sqlite, LibraryWithoutRequiredEntryPointIsRefused)
@@ -71,17 +71,21 @@ TEST_F(Sqlite, PlainSqliteCannotOpenKeyedConnections)
     sqlitelib::Unload();
     sqlitelib::Load(QStringLiteral("libsqlite3.so.0"));
     ASSERT_TRUE(sqlitelib::IsLoaded());
-    EXPECT_EQ(errorOf([] { GetTable(QStringLiteral("select 1")); }),
+    EXPECT_EQ(errorOf([] { GetTableFrom(QStringLiteral("plain.db"), QStringLiteral("select 1")); }),
               QStringLiteral("Loaded SQLite library does not support database encryption"));
 }
 
-TEST_F(Sqlite, MissingFileIsCreatedAndTheStatementNamesTheTable)
+TEST_F(Sqlite, MissingDictionaryIsNeverCreatedOtherFilesAre)
 {
     const QString sql = SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Counter ")});
-    const QString msg = errorOf([&] { GetTable(sql); });
+    const QString missing = errorOf([&] { GetTable(sql); });
+    EXPECT_EQ(missing, QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n") + path(DBFileName));
+    EXPECT_FALSE(QFile::exists(path(DBFileName)));
+
+    const QString msg = errorOf([&] { GetTableFrom(QStringLiteral("scratch.db"), sql); });
     EXPECT_EQ(msg, QStringLiteral("Error executing SQL.\rError [1]: SQL error or missing database.\r\"") + sql
                        + QStringLiteral("\": no such table: vb_Counter"));
-    EXPECT_TRUE(QFile::exists(path(DBFileName)));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("scratch.db"))));
 }
 
 TEST_F(Sqlite, WrongKeyFailsAtTheFirstStatement)
@@ -152,7 +156,7 @@ TEST_F(Sqlite, OnlyTheFirstStatementRuns)
 
 TEST_F(Sqlite, ColumnKindsAndConversions)
 {
-    auto db = OpenDatabase();
+    auto db = OpenDatabase(QStringLiteral("scratch.db"));
     db->ExecSQL(QStringLiteral("create table t (i INTEGER, f REAL, b BLOB, d DATE, x TEXT, v VARCHAR(9), z)"));
     db->ExecSQL(QStringLiteral("insert into t values (42, 2.5, x'e4b8ad', '2024-01-02', '007', 'it''s', 5)"));
     db->ExecSQL(QStringLiteral("insert into t values (NULL, NULL, NULL, NULL, NULL, NULL, 'text')"));

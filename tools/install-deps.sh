@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher0 libsqlcipher-dev sqlcipher libsqlite3-0
   libxlsxwriter-dev libc-ares-dev

@@ -1,3 +1,4 @@
+#include "app/CheckCommand.h"
 #include "core/Version.h"
 #include "gui/windows/MainFrm.h"
 #include "core/sqlite/SQLiteLib.h"
@@ -5,12 +6,17 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 
 int main(int argc, char* argv[])
 {
+    // Any argument means the command line (check, --help, --version): no display needed.
+    if (argc > 1)
+        return RunCommandLine(argc, argv);
+
     // The SQLite library is bound before any window exists; a library that cannot be found
     // shows up later, at the first database access.
     QString loadFailure;
@@ -24,6 +30,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     if (!loadFailure.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);
         return 1;

@@ -1,5 +1,6 @@
 // One main for every test program: a QApplication on the offscreen platform, boxes recorded
 // instead of shown, and the SQLite library bound as the program binds it.
+#include "core/settings/AppPaths.h"
 #include "core/sqlite/SQLiteLib.h"
 #include "gui/widgets/Dialogs.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setQuitOnLastWindowClosed(false);
     ui::testing::setTestMode(true);
+    // The build puts the shipped dictionary beside the test programs; tests bring their own.
+    AppPaths::SetDictionaryInCurrentDirOnly(true);
     sqlitelib::Load();
     return RUN_ALL_TESTS();
 }

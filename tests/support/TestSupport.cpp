@@ -16,6 +16,9 @@ void TempDirTest::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     m_oldDir = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    // The user's folders live in the test's own folder, never in the real home.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("xdg-config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("xdg-data"))));
     ui::testing::clear();
 }
 

@@ -34,7 +34,12 @@ CheckOutcome CheckResult(const QString& answer)
 
 QUrl CheckClient::ConfiguredBase()
 {
-    const QString text = ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()).trimmed();
+    return ParseBase(ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()));
+}
+
+QUrl CheckClient::ParseBase(const QString& raw)
+{
+    const QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
     QUrl url(text, QUrl::StrictMode);

@@ -31,6 +31,8 @@ public:
 
     // The service's base address from Config.ini (Main/ServiceUrl); invalid when unset or bad.
     static QUrl ConfiguredBase();
+    // A base address from text: http or https with a host, no query or fragment; invalid otherwise.
+    static QUrl ParseBase(const QString& text);
     static int ConfiguredTimeoutSeconds();
     // Base + path + the name as one percent-encoded query value.
     static QUrl RequestUrl(const QUrl& base, const QString& domain);

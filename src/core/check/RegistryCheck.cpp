@@ -1,6 +1,7 @@
 #include "core/check/RegistryCheck.h"
 
 #include "core/check/HttpFetch.h"
+#include "core/settings/AppPaths.h"
 
 #include "core/text/TextRules.h"
 
@@ -48,10 +49,9 @@ bool ServerTable::Load(const QString& file, QString* error)
 ServerTable ServerTable::Default()
 {
     ServerTable t;
-    const QString name = QStringLiteral("tld-servers.json");
-    if (QFile::exists(name) && t.Load(name))
-        return t;
-    t.Load(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    const QString file = AppPaths::FindServerTable();
+    if (!file.isEmpty())
+        t.Load(file);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "core/dictionary/SqliteHelper.h"
 
+#include "core/settings/AppPaths.h"
+
 #include <QDir>
 
 QByteArray DefaultDBKey()
@@ -18,8 +20,16 @@ QString GetAppPath(const QString& name)
     return QDir::currentPath() + QLatin1Char('/') + name;
 }
 
+EDictionaryMissing::EDictionaryMissing() : ESQLiteException(AppPaths::MissingDictionaryText()) {}
+
 std::unique_ptr<TSQLiteDatabase> OpenDatabase(const QString& fileName)
 {
+    if (fileName == DBFileName) {
+        const QString found = AppPaths::FindDictionary();
+        if (found.isEmpty())
+            throw EDictionaryMissing();
+        return std::make_unique<TSQLiteDatabase>(found, DBKey());
+    }
     return std::make_unique<TSQLiteDatabase>(GetAppPath(fileName), DBKey());
 }
 

@@ -11,11 +11,20 @@
 
 inline const QString DBFileName = QStringLiteral("lexa.dll");
 
+// No dictionary in any of the places it is looked for. The message names them all.
+class EDictionaryMissing : public ESQLiteException {
+public:
+    EDictionaryMissing();
+    QString kindName() const override { return QStringLiteral("EDictionaryMissing"); }
+};
+
 // The key handed to sqlite3_key: QUILLMERE_DBKEY when set, else the built-in default.
 QByteArray DBKey();
 QByteArray DefaultDBKey();
 
 QString GetAppPath(const QString& name);
+// The dictionary (DBFileName) is the one AppPaths finds, and is never created when missing;
+// any other name is a file of the current directory.
 std::unique_ptr<TSQLiteDatabase> OpenDatabase(const QString& fileName = DBFileName);
 
 std::unique_ptr<TSQLiteTable> GetTable(const QString& sql);

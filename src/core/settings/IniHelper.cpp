@@ -1,7 +1,10 @@
 #include "core/settings/IniHelper.h"
 
+#include "core/settings/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -97,7 +100,7 @@ std::optional<QString> lookup(const QStringList& lines, const QString& section, 
 
 QString IniFilePath()
 {
-    return QDir::currentPath() + QLatin1Char('/') + QStringLiteral("Config.ini");
+    return AppPaths::ConfigFile();
 }
 
 QString ReadIniString(const QString& section, const QString& key, const QString& def)
@@ -171,7 +174,9 @@ bool WriteIniString(const QString& section, const QString& key, const QString& v
         }
     }
 
-    QSaveFile out(IniFilePath());
+    const QString file = IniFilePath();
+    QDir().mkpath(QFileInfo(file).absolutePath()); // the user's config folder may not exist yet
+    QSaveFile out(file);
     out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly))
         return false;

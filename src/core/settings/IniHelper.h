@@ -1,5 +1,5 @@
 #pragma once
-// Settings in Config.ini of the current directory. Every call opens the file afresh, so a hand
+// Settings in Config.ini (found as AppPaths::ConfigFile says). Every call opens the file afresh, so a hand
 // edit made while the program runs is seen at the next read. Nothing here throws.
 
 #include <QString>

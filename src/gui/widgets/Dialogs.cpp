@@ -1,9 +1,13 @@
 #include "gui/widgets/Dialogs.h"
 
+#include "core/dictionary/SqliteHelper.h"
+
 #include "core/QmError.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
@@ -18,6 +22,7 @@ struct TestState {
     bool openUrlResult = true;
     std::function<void()> promptHook;
     QList<testing::Shown> shown;
+    bool missingShown = false; // the missing dictionary was reported (once per run)
 };
 
 TestState& state()
@@ -55,6 +60,56 @@ void ShowError(const QString& text)
     box.exec();
 }
 
+namespace {
+std::optional<QString> nextAnswer()
+{
+    if (state().promptHook)
+        state().promptHook();
+    if (state().inputs.empty())
+        return std::nullopt;
+    std::optional<QString> a = state().inputs.front();
+    state().inputs.pop_front();
+    return a;
+}
+} // namespace
+
+std::optional<int> ChooseItem(const QString& caption, const QString& prompt, const QStringList& items)
+{
+    if (state().on) {
+        record(QStringLiteral("choice"), caption, prompt);
+        const std::optional<QString> a = nextAnswer();
+        if (!a || !items.contains(*a))
+            return std::nullopt;
+        return int(items.indexOf(*a));
+    }
+    bool ok = false;
+    const QString answer = QInputDialog::getItem(owner(), caption, prompt, items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return int(items.indexOf(answer));
+}
+
+QString SaveFileName(const QString& caption, const QString& dir, const QStringList& filters)
+{
+    QString file;
+    QString filter = filters.value(0);
+    if (state().on) {
+        record(QStringLiteral("save"), caption, dir);
+        file = nextAnswer().value_or(QString());
+    } else {
+        file = QFileDialog::getSaveFileName(owner(), caption, dir, filters.join(QStringLiteral(";;")), &filter);
+    }
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo(file).suffix().isEmpty()) {
+        // "工作簿 (*.xlsx)" → ".xlsx"
+        const qsizetype star = filter.indexOf(QLatin1String("*."));
+        if (star >= 0)
+            file += filter.mid(star + 1, filter.indexOf(QLatin1Char(')'), star) - star - 1);
+    }
+    return file;
+}
+
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText)
 {
     if (state().on) {
@@ -82,8 +137,21 @@ bool OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool FirstReportOf(const std::exception& e)
+{
+    // A missing dictionary fails every fill and every query the same way: say it once.
+    if (!dynamic_cast<const EDictionaryMissing*>(&e))
+        return true;
+    if (state().missingShown)
+        return false;
+    state().missingShown = true;
+    return true;
+}
+
 void ReportError(const std::exception& e)
 {
+    if (!FirstReportOf(e))
+        return;
     const auto* own = dynamic_cast<const QmError*>(&e);
     const QString text = own ? own->message() : QString::fromUtf8(e.what());
     const QString caption = QCoreApplication::applicationName();
@@ -132,6 +200,7 @@ void clear()
     state().inputs.clear();
     state().openUrlResult = true;
     state().promptHook = nullptr;
+    state().missingShown = false;
 }
 } // namespace testing
 

@@ -3,6 +3,7 @@
 // the next answer and read what would have been shown instead of a box blocking the test.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 #include <exception>
@@ -16,8 +17,15 @@ void ShowMessage(const QString& text);
 void ShowError(const QString& text);
 // Text prompt; cancelling gives back the default text.
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
+// Picks one of `items`; nullopt when cancelled.
+std::optional<int> ChooseItem(const QString& caption, const QString& prompt, const QStringList& items);
+// A file to save to, starting in `dir`; empty when cancelled. `filters` as QFileDialog takes
+// them ("工作簿 (*.xlsx)"); a name without an extension gets the chosen filter's.
+QString SaveFileName(const QString& caption, const QString& dir, const QStringList& filters);
 // Hands a URL to the desktop's opener; false when nothing could open it.
 bool OpenUrl(const QUrl& url);
+// False when `e` was already reported and says nothing new (a missing dictionary).
+bool FirstReportOf(const std::exception& e);
 // The program's default error report for an error that ended a handler.
 void ReportError(const std::exception& e);
 
@@ -48,7 +56,8 @@ struct Shown {
 // In test mode nothing is shown on screen; everything is recorded instead.
 void setTestMode(bool on);
 bool testMode();
-// Answers for the next prompts, in order; std::nullopt means Cancel. Empty queue = Cancel.
+// Answers for the next prompts, choices and file dialogs, in order; std::nullopt means
+// Cancel. Empty queue = Cancel. A choice is answered with the item's text.
 void queueInput(std::optional<QString> answer);
 void setOpenUrlResult(bool ok);
 // Called while a prompt is "open", so a test can look at the windows meanwhile.

@@ -40,6 +40,8 @@ int fillFrom(const QString& fileName, const QString& sql, const QString& textFie
         selectFirst();
         return int(table->RowCount());
     } catch (const QmError& e) {
+        if (!ui::FirstReportOf(e))
+            return 0;
         ui::ShowMessage(QStringLiteral("异常类名：") + e.kindName() + QLatin1Char('\r') + QStringLiteral("异常信息：")
                         + e.message());
     } catch (const std::exception& e) {

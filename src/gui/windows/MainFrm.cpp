@@ -7,6 +7,7 @@
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
 #include "core/check/RegistryCheck.h"
+#include "core/check/ResultWriter.h"
 #include "gui/widgets/ClearMemoryHelper.h"
 #include "core/settings/IniHelper.h"
 #include "gui/widgets/SGridHelper.h"
@@ -24,7 +25,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -119,6 +122,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(m_ui->menuDictionary, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuDictionaryClick));
     connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
     connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
+    connect(m_ui->menuSaveResults, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuSaveResultsClick));
     connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToNClick));
     connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToFirstClick));
     connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToLastClick));
@@ -700,4 +704,43 @@ void TFrmMain::menuExportClick()
         return;
     }
     ExportGridsToExcel({m_ui->sgUReg});
+}
+
+void TFrmMain::menuSaveResultsClick()
+{
+    const QStringList lists = {QStringLiteral("全部域名"), QStringLiteral("未注册域名"), QStringLiteral("查询超时")};
+    const std::optional<int> which = ui::ChooseItem(QStringLiteral("保存结果"), QStringLiteral("保存哪一个列表："), lists);
+    if (!which)
+        return;
+    StringGrid* grid = *which == 0 ? m_ui->sgAll : *which == 1 ? m_ui->sgUReg : m_ui->sgBusy;
+    if (grid->RowCount() <= 1) {
+        ui::ShowMessage(QStringLiteral("这个列表是空的，没有可保存的结果。"));
+        return;
+    }
+    const QString lastDir = ReadIniString(Main, QStringLiteral("LastSaveDir"), QDir::homePath());
+    const QString suggested = QDir(lastDir).filePath(grid->Name() + QStringLiteral(".xlsx"));
+    const QString file = ui::SaveFileName(QStringLiteral("保存结果"), suggested,
+                                          {QStringLiteral("工作簿 (*.xlsx)"), QStringLiteral("CSV 文件 (*.csv)")});
+    if (file.isEmpty())
+        return;
+    QString error;
+    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(file, true, &error);
+    if (!writer) {
+        ui::ShowMessage(error);
+        return;
+    }
+    const int rows = grid->RowCount();
+    for (int r = 1; r < rows; ++r) {
+        const QString status = grid->Cell(3, r);
+        const ResultRow row{grid->Cell(0, r), grid->Cell(1, r), grid->Cell(2, r), status, StatusKeyOfText(status),
+                            grid->CellHint(3, r)};
+        if (!writer->Write(row))
+            break;
+    }
+    if (!writer->Close() || !writer->errorText().isEmpty()) {
+        ui::ShowMessage(QStringLiteral("保存失败：%1\n%2").arg(file, writer->errorText()));
+        return;
+    }
+    WriteIniString(Main, QStringLiteral("LastSaveDir"), QFileInfo(file).absolutePath());
+    m_panel1->setText(QStringLiteral("已保存：") + QDir::toNativeSeparators(file));
 }

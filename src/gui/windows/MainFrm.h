@@ -45,6 +45,8 @@ public:
     void menuDictionaryClick();
     void menuCollectClick();
     void menuExportClick();
+    // "保存结果…": one of the three lists, with each status's evidence, as .xlsx or .csv.
+    void menuSaveResultsClick();
     void menuSkinClick(int value);
 
     // Builders.

@@ -1,0 +1,333 @@
+#include "app/CheckCommand.h"
+
+#include "core/Version.h"
+#include "core/check/CheckClient.h"
+#include "core/check/CheckEngine.h"
+#include "core/check/RegistryCheck.h"
+#include "core/check/ResultWriter.h"
+#include "core/dictionary/DictionaryQueries.h"
+#include "core/dictionary/SqliteHelper.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "core/text/TextRules.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void err(const QString& text)
+{
+    const QByteArray b = text.toLocal8Bit() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    std::fflush(stderr);
+}
+
+struct UsageError {
+    QString text;
+};
+struct Fault {
+    QString text;
+};
+
+QString formatDuration(qint64 s)
+{
+    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+int intOption(const QCommandLineParser& p, const QString& name)
+{
+    bool ok = false;
+    const int v = p.value(name).toInt(&ok);
+    if (!ok)
+        throw UsageError{QStringLiteral("--%1 需要一个整数").arg(name)};
+    return v;
+}
+
+QStringList readLines(const QString& file)
+{
+    QFile f;
+    const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
+    if (!ok)
+        throw Fault{QStringLiteral("无法读取文件：%1（%2）").arg(file, f.errorString())};
+    QStringList out;
+    // One name per line, trimmed as the batch tab trims; blank lines are skipped.
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString name = DelphiTrim(line);
+        if (!name.isEmpty())
+            out << name;
+    }
+    return out;
+}
+
+QStringList domainTypes(const QCommandLineParser& p)
+{
+    QStringList types;
+    if (p.isSet(QStringLiteral("all-types"))) {
+        auto t = GetTable(DictionaryQueries::DomainTypesSql());
+        for (; !t->AtEnd(); t->NextRow())
+            types << t->FieldValByNameAsString(QStringLiteral("Word"));
+    }
+    for (const QString& v : p.values(QStringLiteral("tld")))
+        for (const QString& t : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            types << t.trimmed().remove(0, t.trimmed().startsWith(QLatin1Char('.')) ? 1 : 0);
+    types.removeDuplicates();
+    for (const QString& t : std::as_const(types))
+        if (t.isEmpty() || !IsDomainName(QStringLiteral("x.") + t))
+            throw UsageError{QStringLiteral("不是有效的域名类型：%1").arg(t)};
+    return types;
+}
+
+QStringList candidateNames(const QCommandLineParser& p)
+{
+    QStringList bases = p.positionalArguments().mid(1);
+    if (p.isSet(QStringLiteral("file")))
+        bases << readLines(p.value(QStringLiteral("file")));
+    if (p.isSet(QStringLiteral("category"))) {
+        const int key = intOption(p, QStringLiteral("category"));
+        const QString prefix = p.value(QStringLiteral("prefix"));
+        const QString suffix = p.value(QStringLiteral("suffix"));
+        auto words = DictionaryQueries::CategoryWords(QString::number(key));
+        for (; !words->AtEnd(); words->NextRow())
+            bases << prefix + words->FieldValByNameAsString(QStringLiteral("Word")) + suffix;
+    } else if (p.isSet(QStringLiteral("prefix")) || p.isSet(QStringLiteral("suffix"))) {
+        throw UsageError{QStringLiteral("--prefix 和 --suffix 只能与 --category 一起使用")};
+    }
+    const QStringList types = domainTypes(p);
+    QStringList names;
+    for (const QString& b : std::as_const(bases)) {
+        if (b.contains(QLatin1Char('.'))) {
+            names << b; // it already carries its type
+        } else if (types.isEmpty()) {
+            throw UsageError{QStringLiteral("“%1”没有域名类型：请加上 --tld 或 --all-types").arg(b)};
+        } else {
+            for (const QString& t : types)
+                names << b + QLatin1Char('.') + t;
+        }
+    }
+    if (names.isEmpty())
+        throw UsageError{QStringLiteral("没有要查询的域名")};
+    return names;
+}
+
+std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p)
+{
+    QString url = p.isSet(QStringLiteral("service-url")) ? p.value(QStringLiteral("service-url"))
+                                                         : ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString());
+    url = url.trimmed();
+    if (url.isEmpty())
+        return std::make_unique<RegistryChecker>(ServerTable::Default());
+    const QUrl base = CheckClient::ParseBase(url);
+    if (!base.isValid())
+        throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url)};
+    return std::make_unique<ServiceChecker>(base);
+}
+
+class Progress {
+public:
+    explicit Progress(int total) : m_total(total), m_on(::isatty(2) != 0) { m_clock.start(); }
+    void update(int done, int free, bool force = false)
+    {
+        if (!m_on || (!force && m_last.isValid() && m_last.elapsed() < 100))
+            return;
+        m_last.start();
+        const double secs = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
+        const double rate = done / secs;
+        const QString left = done > 0 && done < m_total ? formatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
+        const QString line = QStringLiteral("\r已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 ")
+                                 .arg(done).arg(m_total).arg(free).arg(rate, 0, 'f', 1).arg(left);
+        const QByteArray b = line.toLocal8Bit();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+        std::fflush(stderr);
+    }
+    void end()
+    {
+        if (m_on)
+            std::fputs("\n", stderr);
+    }
+
+private:
+    int m_total;
+    bool m_on;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_last;
+};
+
+int runCheck(QCoreApplication& app, const QCommandLineParser& p)
+{
+    if (p.isSet(QStringLiteral("config"))) {
+        const QString file = p.value(QStringLiteral("config"));
+        if (!QFileInfo(file).isFile())
+            throw Fault{QStringLiteral("找不到设置文件：%1").arg(file)};
+        AppPaths::SetConfigOverride(QFileInfo(file).absoluteFilePath());
+    }
+    const QString only = p.value(QStringLiteral("only"));
+    if (p.isSet(QStringLiteral("only")) && only != QLatin1String("free"))
+        throw UsageError{QStringLiteral("--only 只能是 free")};
+    const QString out = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : QStringLiteral("-");
+    ResultWriter::Format format{};
+    if (!ResultWriter::FormatOf(out, &format))
+        throw UsageError{QStringLiteral("不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(out)};
+
+    EngineSettings s = EngineSettings::FromConfig();
+    if (p.isSet(QStringLiteral("server-gap-ms")))
+        s.serverGapMs = std::max(100, intOption(p, QStringLiteral("server-gap-ms")));
+    if (p.isSet(QStringLiteral("max-parallel")))
+        s.maxParallel = std::clamp(intOption(p, QStringLiteral("max-parallel")), 1, 64);
+    if (p.isSet(QStringLiteral("no-dns")))
+        s.dnsPrecheck = false;
+
+    const QStringList names = candidateNames(p);
+    std::unique_ptr<DomainChecker> checker = makeChecker(p);
+    QString openError;
+    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(out, true, &openError);
+    if (!writer)
+        throw Fault{openError};
+
+    CheckEngine engine(std::move(checker), s);
+    if (!engine.dnsError().isEmpty())
+        err(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
+    for (int i = 0; i < names.size(); ++i)
+        engine.Add(i + 1, names[i]);
+
+    // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written.
+    bool interrupted = false;
+    if (::pipe(g_signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &engine, [&] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+        interrupted = true;
+        engine.Stop();
+    });
+
+    Progress progress(int(names.size()));
+    int done = 0, free = 0;
+    QString writeError;
+    engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
+        ++done;
+        if (a.status == DomainStatus::Free)
+            ++free;
+        progress.update(done, free);
+        if (!only.isEmpty() && a.status != DomainStatus::Free)
+            return;
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        const ResultRow row{QString::number(tag), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status),
+                            StatusKey(a.status), EvidenceText(a.evidence)};
+        if (writeError.isEmpty() && !writer->Write(row)) {
+            writeError = writer->errorText();
+            engine.Stop();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    engine.Start();
+    if (!engine.isFinished())
+        loop.exec();
+    progress.update(done, free, true);
+    progress.end();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (!writer->Close() && writeError.isEmpty())
+        writeError = writer->errorText();
+    if (!writeError.isEmpty())
+        throw Fault{QStringLiteral("写入结果失败：") + writeError};
+    (void)app;
+    return interrupted ? 130 : 0;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "批量查询域名是否已被注册。\n"
+        "  quillmere                 打开窗口\n"
+        "  quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）"));
+    p.addPositionalArgument(QStringLiteral("check"), QStringLiteral("查询命令"));
+    p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
+    p.addOptions({
+        {QStringLiteral("file"), QStringLiteral("从文件读入名称，每行一个（- 为标准输入）"), QStringLiteral("F")},
+        {QStringLiteral("category"), QStringLiteral("词典分类 N 的全部词"), QStringLiteral("N")},
+        {QStringLiteral("prefix"), QStringLiteral("加在分类词前面的文字"), QStringLiteral("P")},
+        {QStringLiteral("suffix"), QStringLiteral("加在分类词后面的文字"), QStringLiteral("S")},
+        {QStringLiteral("tld"), QStringLiteral("域名类型，逗号分隔，如 com,net,cn"), QStringLiteral("LIST")},
+        {QStringLiteral("all-types"), QStringLiteral("每个显示的域名类型")},
+        {QStringLiteral("out"), QStringLiteral("结果文件，扩展名决定格式：.csv .xlsx .jsonl"), QStringLiteral("F")},
+        {QStringLiteral("only"), QStringLiteral("只写出某种结果（free）"), QStringLiteral("free")},
+        {QStringLiteral("config"), QStringLiteral("使用另一个设置文件"), QStringLiteral("F")},
+        {QStringLiteral("service-url"), QStringLiteral("查询服务地址，代替设置 ServiceUrl"), QStringLiteral("URL")},
+        {QStringLiteral("server-gap-ms"), QStringLiteral("同一服务器两次请求的间隔（毫秒）"), QStringLiteral("MS")},
+        {QStringLiteral("max-parallel"), QStringLiteral("同时进行的请求数"), QStringLiteral("N")},
+        {QStringLiteral("no-dns"), QStringLiteral("不做 DNS 预查")},
+    });
+    const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
+
+    if (!p.parse(app.arguments())) {
+        QString why = p.errorText();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
+        return 2;
+    }
+    if (p.isSet(help)) {
+        const QByteArray b = p.helpText().toLocal8Bit();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+        return 0;
+    }
+    if (p.isSet(version)) {
+        std::printf("quillmere %s\n", QUILLMERE_VERSION);
+        return 0;
+    }
+    if (p.positionalArguments().value(0) != QLatin1String("check")) {
+        err(QStringLiteral("用法错误：不认识的命令“%1”。运行 quillmere --help 查看用法。").arg(p.positionalArguments().value(0)));
+        return 2;
+    }
+    try {
+        sqlitelib::Load();
+    } catch (const std::exception&) {
+        // Only --category and --all-types need the dictionary; they report it when they do.
+    }
+    try {
+        return runCheck(app, p);
+    } catch (const UsageError& e) {
+        err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(e.text));
+        return 2;
+    } catch (const Fault& e) {
+        err(e.text);
+        return 1;
+    } catch (const QmError& e) {
+        err(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        err(QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,193 @@
+#include "core/check/ResultWriter.h"
+
+#include "core/check/DomainChecker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace {
+const char* const Header[] = {"number", "name", "length", "status", "key", "evidence"};
+
+QStringList fieldsOf(const ResultRow& r)
+{
+    return {r.number, r.name, r.length, r.status, r.key, r.evidence};
+}
+
+QByteArray csvField(const QString& v)
+{
+    QByteArray b = v.toUtf8();
+    if (b.contains(',') || b.contains('"') || b.contains('\n') || b.contains('\r')) {
+        b.replace("\"", "\"\"");
+        b = '"' + b + '"';
+    }
+    return b;
+}
+
+class TextWriter : public ResultWriter {
+public:
+    TextWriter(std::unique_ptr<QFile> file, bool json) : m_file(std::move(file)), m_json(json) {}
+    ~TextWriter() override { Close(); }
+    bool start(bool bom)
+    {
+        if (m_json)
+            return true;
+        QByteArray head = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (int i = 0; i < 6; ++i)
+            head += QByteArray(i ? "," : "") + Header[i];
+        return put(head + "\r\n");
+    }
+    bool Write(const ResultRow& row) override
+    {
+        if (m_json) {
+            const QJsonObject o{{QStringLiteral("number"), row.number.toInt()}, {QStringLiteral("name"), row.name},
+                                {QStringLiteral("length"), row.length.toInt()}, {QStringLiteral("status"), row.status},
+                                {QStringLiteral("key"), row.key},           {QStringLiteral("evidence"), row.evidence}};
+            return put(QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n");
+        }
+        QByteArray line;
+        const QStringList f = fieldsOf(row);
+        for (int i = 0; i < f.size(); ++i)
+            line += (i ? "," : "") + csvField(f[i]);
+        return put(line + "\r\n");
+    }
+    bool Close() override
+    {
+        if (!m_file)
+            return true;
+        const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
+        m_file->close();
+        m_file.reset();
+        return ok;
+    }
+
+private:
+    bool put(const QByteArray& bytes)
+    {
+        // Written through at once: a run that is cut short leaves whole lines behind.
+        if (!m_file || m_file->write(bytes) != bytes.size() || !m_file->flush()) {
+            m_error = m_file ? m_file->errorString() : QStringLiteral("文件已关闭");
+            return false;
+        }
+        return true;
+    }
+    std::unique_ptr<QFile> m_file;
+    bool m_json;
+};
+
+class XlsxWriter : public ResultWriter {
+public:
+    explicit XlsxWriter(const QString& file) : m_path(QFile::encodeName(file))
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE; // rows go out in order; memory stays flat
+        m_wb = workbook_new_opt(m_path.constData(), &options);
+        if (m_wb) {
+            m_ws = workbook_add_worksheet(m_wb, "results");
+            m_text = workbook_add_format(m_wb);
+            format_set_num_format(m_text, "@");
+        }
+    }
+    ~XlsxWriter() override { Close(); }
+    bool ok() const { return m_wb && m_ws; }
+    bool start()
+    {
+        for (int c = 0; c < 6; ++c)
+            worksheet_write_string(m_ws, 0, lxw_col_t(c), Header[c], m_text);
+        return true;
+    }
+    bool Write(const ResultRow& row) override
+    {
+        if (!m_wb)
+            return false;
+        ++m_row;
+        const QStringList f = fieldsOf(row);
+        for (int c = 0; c < f.size(); ++c) {
+            const QByteArray b = f[c].toUtf8();
+            const lxw_error e = b.isEmpty() ? worksheet_write_blank(m_ws, lxw_row_t(m_row), lxw_col_t(c), m_text)
+                                            : worksheet_write_string(m_ws, lxw_row_t(m_row), lxw_col_t(c), b.constData(), m_text);
+            if (e != LXW_NO_ERROR) {
+                m_error = QString::fromUtf8(lxw_strerror(e));
+                return false;
+            }
+        }
+        return true;
+    }
+    bool Close() override
+    {
+        if (!m_wb)
+            return m_error.isEmpty();
+        const lxw_error e = workbook_close(m_wb);
+        m_wb = nullptr;
+        if (e != LXW_NO_ERROR) {
+            m_error = QString::fromUtf8(lxw_strerror(e));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray m_path;
+    lxw_workbook* m_wb = nullptr;
+    lxw_worksheet* m_ws = nullptr;
+    lxw_format* m_text = nullptr;
+    int m_row = 0;
+};
+} // namespace
+
+bool ResultWriter::FormatOf(const QString& file, Format* format)
+{
+    const QString ext = QFileInfo(file).suffix().toLower();
+    if (file == QLatin1String("-") || ext == QLatin1String("csv"))
+        *format = Format::Csv;
+    else if (ext == QLatin1String("jsonl"))
+        *format = Format::JsonLines;
+    else if (ext == QLatin1String("xlsx"))
+        *format = Format::Xlsx;
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, QString* error)
+{
+    Format format{};
+    if (!FormatOf(file, &format)) {
+        *error = QStringLiteral("不认识的文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(file);
+        return nullptr;
+    }
+    if (format == Format::Xlsx) {
+        auto w = std::make_unique<XlsxWriter>(file);
+        if (!w->ok()) {
+            *error = QStringLiteral("无法创建文件：%1").arg(file);
+            return nullptr;
+        }
+        w->start();
+        return w;
+    }
+    auto f = std::make_unique<QFile>();
+    const bool ok = file == QLatin1String("-") ? f->open(stdout, QIODevice::WriteOnly)
+                                               : (f->setFileName(file), f->open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!ok) {
+        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        return nullptr;
+    }
+    auto w = std::make_unique<TextWriter>(std::move(f), format == Format::JsonLines);
+    if (!w->start(bom && file != QLatin1String("-"))) {
+        *error = w->errorText();
+        return nullptr;
+    }
+    return w;
+}
+
+QString StatusKeyOfText(const QString& statusText)
+{
+    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
+                           DomainStatus::Failed})
+        if (StatusText(s) == statusText)
+            return StatusKey(s);
+    return statusText.isEmpty() ? QString() : QStringLiteral("none");
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Check results written to a file as they arrive: CSV, JSON lines or a workbook, chosen by
+// the file's extension. Each row is on disk (CSV, JSON lines) as soon as it is written, so
+// a run that ends early still leaves a valid file.
+
+#include <QString>
+#include <memory>
+
+struct ResultRow {
+    QString number;
+    QString name;
+    QString length;
+    QString status;   // "尚未注册" …, empty when the service gave no code
+    QString key;      // "free", "taken", "bad", "timeout", "failed", "none", or empty
+    QString evidence; // "RDAP rdap.verisign.com: 404" …
+};
+
+class ResultWriter {
+public:
+    enum class Format { Csv, JsonLines, Xlsx };
+    virtual ~ResultWriter() = default;
+
+    // "-" is standard output (CSV). `bom` starts a CSV file with a UTF-8 byte-order mark, so
+    // spreadsheet programs read its Chinese text.
+    static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error);
+    // The format an output file's extension asks for; false for an unknown extension.
+    static bool FormatOf(const QString& file, Format* format);
+
+    virtual bool Write(const ResultRow& row) = 0;
+    virtual bool Close() = 0;
+    const QString& errorText() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+// The status key of a status text, as the lists show it.
+QString StatusKeyOfText(const QString& statusText);

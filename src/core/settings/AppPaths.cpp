@@ -1,0 +1,105 @@
+#include "core/settings/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+QString& configOverride()
+{
+    static QString file;
+    return file;
+}
+
+bool& currentDirOnly()
+{
+    static bool on = false;
+    return on;
+}
+
+// Beside the program and its share folder; the latter both relative to the program (an
+// install under any prefix) and where the build said it would be installed.
+QStringList programDirs()
+{
+    const QString exe = QCoreApplication::applicationDirPath();
+    QStringList dirs{exe, QDir::cleanPath(exe + QStringLiteral("/../share/quillmere"))};
+#ifdef QUILLMERE_SHARE_DIR
+    dirs << QStringLiteral(QUILLMERE_SHARE_DIR);
+#endif
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+QString firstExisting(const QStringList& files)
+{
+    for (const QString& f : files)
+        if (QFileInfo(f).isFile())
+            return f;
+    return {};
+}
+} // namespace
+
+namespace AppPaths {
+
+QStringList DictionaryCandidates()
+{
+    const QString name = QStringLiteral("lexa.dll");
+    QStringList out{QDir::current().filePath(name)};
+    if (!currentDirOnly())
+        for (const QString& d : programDirs())
+            out << QDir(d).filePath(name);
+    out.removeDuplicates();
+    return out;
+}
+
+QString FindDictionary()
+{
+    return firstExisting(DictionaryCandidates());
+}
+
+QString MissingDictionaryText()
+{
+    return QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n") + DictionaryCandidates().join(QLatin1Char('\n'));
+}
+
+QString ConfigFile()
+{
+    if (!configOverride().isEmpty())
+        return configOverride();
+    const QString here = QDir::current().filePath(QStringLiteral("Config.ini"));
+    if (QFileInfo::exists(here))
+        return here;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return dir.isEmpty() ? here : QDir(dir).filePath(QStringLiteral("Config.ini"));
+}
+
+void SetConfigOverride(const QString& file)
+{
+    configOverride() = file;
+}
+
+QStringList ServerTableCandidates()
+{
+    const QString name = QStringLiteral("tld-servers.json");
+    QStringList out{QDir::current().filePath(name)};
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!data.isEmpty())
+        out << QDir(data).filePath(name);
+    for (const QString& d : programDirs())
+        out << QDir(d).filePath(name);
+    out.removeDuplicates();
+    return out;
+}
+
+QString FindServerTable()
+{
+    return firstExisting(ServerTableCandidates());
+}
+
+void SetDictionaryInCurrentDirOnly(bool on)
+{
+    currentDirOnly() = on;
+}
+
+} // namespace AppPaths

@@ -1,0 +1,30 @@
+#pragma once
+// Where the program finds its files, wherever it is started from: the current directory
+// first (portable use), then the places an installed program keeps them.
+
+#include <QString>
+#include <QStringList>
+
+namespace AppPaths {
+
+// lexa.dll: the current directory, beside the program, the share folder; first that exists.
+QStringList DictionaryCandidates();
+// Empty when there is none; a missing dictionary is never created.
+QString FindDictionary();
+// One message that names every place looked in.
+QString MissingDictionaryText();
+
+// Config.ini: the current directory's when it has one, else the user's config folder (where
+// it is created at the first change). --config names another file.
+QString ConfigFile();
+void SetConfigOverride(const QString& file);
+
+// tld-servers.json: the current directory, the user's data folder, beside the program, the
+// share folder; first that exists, empty when none.
+QStringList ServerTableCandidates();
+QString FindServerTable();
+
+// Tests run beside a built dictionary they must not see: look only in the current directory.
+void SetDictionaryInCurrentDirOnly(bool on);
+
+} // namespace AppPaths

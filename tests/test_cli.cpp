@@ -1,0 +1,229 @@
+// `quillmere check` run as a person's script would run it, against a local service.
+#include "core/dictionary/SqliteHelper.h"
+#include "support/LocalService.h"
+#include "support/TestSupport.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+
+namespace {
+
+const QString Program = QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere");
+
+struct Outcome {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program and keeps this thread's event loop going, so the local service answers.
+Outcome run(const QStringList& args, const QString& dir = QString(), const QByteArray& input = {},
+        const std::function<void(QProcess&)>& started = {})
+{
+    QProcess p;
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    p.start(Program, args);
+    if (!p.waitForStarted())
+        return {};
+    if (started)
+        started(p);
+    p.write(input);
+    p.closeWriteChannel();
+    if (p.state() != QProcess::NotRunning)
+        loop.exec();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QStringList csvLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines;
+}
+
+class Cli : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DictSpec d = SmallDictionary();
+        QStringList letters;
+        for (char c = 'a'; c <= 'z'; ++c)
+            letters << QString(QLatin1Char(c));
+        d.words[QStringLiteral("tb_Letter")] = letters + Q({"ab", "cd"});
+        d.categories[1] = CategoryRow{2, QStringLiteral("一位字母"), QStringLiteral("tb_Letter"), QStringLiteral("where Length(Word) = 1 order by rowid")};
+        MakeDictionary(path(DBFileName), d);
+        ASSERT_TRUE(service.start());
+        service.setAnswers({{QStringLiteral("free.com"), "200 210"}, {QStringLiteral("q.com"), "200 210"}}, "200 211");
+        writeFile(QStringLiteral("Config.ini"),
+                  "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
+    }
+    LocalService service;
+};
+
+TEST_F(Cli, ArgumentsFileAndStandardInputGiveTheSameRows)
+{
+    const Outcome a = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("taken"), QStringLiteral("--tld"), QStringLiteral("com")});
+    ASSERT_EQ(a.code, 0) << a.err.toStdString();
+    EXPECT_EQ(csvLines(a.out), Q({"number,name,length,status,key,evidence", "1,free.com,4,尚未注册,free,服务: 210",
+                                  "2,taken.com,5,已经注册,taken,服务: 211"}));
+    writeFile(QStringLiteral("names.txt"), "  free.com \r\n\r\n taken\n");
+    const Outcome f = run({QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("names.txt"), QStringLiteral("--tld"), QStringLiteral("com")});
+    const Outcome s = run({QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("-"), QStringLiteral("--tld=com")}, {}, "free.com\ntaken\n");
+    EXPECT_EQ(f.out, a.out);
+    EXPECT_EQ(s.out, a.out);
+    EXPECT_TRUE(a.err.isEmpty()) << "no progress bar when standard error is not a terminal";
+}
+
+TEST_F(Cli, CategoryRowsComeInDictionaryOrderAndOnlyFreeFilters)
+{
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"), QStringLiteral("com")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = csvLines(r.out);
+    ASSERT_EQ(lines.size(), 27);
+    for (int i = 1; i <= 26; ++i)
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("%1,%2.com,1,").arg(i).arg(QLatin1Char(char('a' + i - 1))))) << lines[i].toStdString();
+    const Outcome free = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"),
+                          QStringLiteral("com"), QStringLiteral("--only"), QStringLiteral("free")});
+    EXPECT_EQ(csvLines(free.out).mid(1), Q({"17,q.com,1,尚未注册,free,服务: 210"}));
+}
+
+TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
+{
+    const QStringList base = {QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("a,b\"c.com"), QStringLiteral("--out")};
+    ASSERT_EQ(run(base + QStringList{QStringLiteral("r.csv")}).code, 0);
+    ASSERT_EQ(run(base + QStringList{QStringLiteral("r.xlsx")}).code, 0);
+    ASSERT_EQ(run(base + QStringList{QStringLiteral("r.jsonl")}).code, 0);
+
+    const QByteArray csv = readFile(QStringLiteral("r.csv"));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF")) << "a file for spreadsheets starts with a byte-order mark";
+    EXPECT_EQ(csvLines(csv.mid(3)).mid(1), Q({"1,free.com,4,尚未注册,free,服务: 210", "2,\"a,b\"\"c.com\",5,已经注册,taken,服务: 211"}));
+    QList<QStringList> fromJson;
+    for (const QByteArray& line : readFile(QStringLiteral("r.jsonl")).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        fromJson << QStringList{QString::number(o[QStringLiteral("number")].toInt()), o[QStringLiteral("name")].toString(),
+                                QString::number(o[QStringLiteral("length")].toInt()), o[QStringLiteral("status")].toString(),
+                                o[QStringLiteral("key")].toString(), o[QStringLiteral("evidence")].toString()};
+    }
+    QList<QStringList> fromBook;
+    const QJsonArray rows = ReadWorkbook(path(QStringLiteral("r.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("results")]
+                                .toObject()[QStringLiteral("rows")].toArray();
+    for (int i = 1; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const QJsonValue& v : rows[i].toArray())
+            cells << v.toString();
+        fromBook << cells;
+    }
+    ASSERT_EQ(fromJson.size(), 2);
+    EXPECT_EQ(fromBook, fromJson);
+    EXPECT_EQ(fromJson[1][1], QStringLiteral("a,b\"c.com"));
+}
+
+TEST_F(Cli, SigtermKeepsEveryAnswerInAValidFile)
+{
+    qint64 pid = 0;
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("n3.com"))
+            ::kill(pid_t(pid), SIGTERM); // while n3's answer is on its way
+        LocalService::Reply r;
+        r.body = "200 211";
+        return r;
+    });
+    QStringList args = {QStringLiteral("check"), QStringLiteral("--out"), QStringLiteral("r.jsonl")};
+    for (int i = 1; i <= 50; ++i)
+        args << QStringLiteral("n%1.com").arg(i);
+    const Outcome r = run(args, {}, {}, [&](QProcess& p) { pid = p.processId(); });
+    EXPECT_EQ(r.code, 130) << r.err.toStdString();
+    const QList<QByteArray> lines = readFile(QStringLiteral("r.jsonl")).split('\n');
+    ASSERT_EQ(lines.size(), 4) << "three answers, each on a whole line";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QJsonDocument::fromJson(lines[i]).object()[QStringLiteral("name")].toString(), QStringLiteral("n%1.com").arg(i + 1));
+    EXPECT_EQ(service.domains().size(), 3);
+}
+
+TEST_F(Cli, UsageErrorsAndFaults)
+{
+    const struct {
+        QStringList args;
+        int code;
+        const char* start;
+    } cases[] = {
+        {{QStringLiteral("check")}, 2, "用法错误：没有要查询的域名"},
+        {{QStringLiteral("check"), QStringLiteral("--bogus")}, 2, "用法错误：Unknown option 'bogus'"},
+        {{QStringLiteral("check"), QStringLiteral("nodot")}, 2, "用法错误：“nodot”没有域名类型"},
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--out"), QStringLiteral("r.txt")}, 2, "用法错误：不认识的输出文件类型"},
+        {{QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2;drop"), QStringLiteral("--tld"), QStringLiteral("com")}, 2, "用法错误：--category 需要一个整数"},
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--only"), QStringLiteral("taken")}, 2, "用法错误：--only 只能是 free"},
+        {{QStringLiteral("frobnicate")}, 2, "用法错误：不认识的命令"},
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--service-url"), QStringLiteral("ftp://x")}, 1, "查询服务地址无效"},
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--config"), QStringLiteral("nope.ini")}, 1, "找不到设置文件"},
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--out"), QStringLiteral("no/such/dir/r.csv")}, 1, "无法写入文件"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
+        const QString err = QString::fromUtf8(r.err);
+        EXPECT_TRUE(err.startsWith(QString::fromUtf8(c.start))) << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << "one line: " << err.toStdString();
+        if (c.code == 2) {
+            EXPECT_TRUE(err.contains(QStringLiteral("quillmere --help")));
+        }
+    }
+    const Outcome v = run({QStringLiteral("--version")});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out, QByteArray("quillmere 1.1\n"));
+    const Outcome h = run({QStringLiteral("--help")});
+    EXPECT_EQ(h.code, 0);
+    EXPECT_TRUE(h.out.contains("--category"));
+}
+
+TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(QUILLMERE_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(QUILLMERE_BINARY_DIR), QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    for (const char* f : {"bin/quillmere", "share/quillmere/lexa.dll", "share/quillmere/tld-servers.json",
+                          "share/applications/quillmere.desktop", "share/icons/hicolor/scalable/apps/quillmere.svg",
+                          "share/icons/hicolor/256x256/apps/quillmere.png"})
+        EXPECT_TRUE(QFile::exists(prefix.filePath(QLatin1String(f)))) << f;
+
+    // From an unrelated empty folder: the shipped dictionary's category 2 is the 26 letters.
+    QTemporaryDir elsewhere;
+    QProcess p;
+    p.setWorkingDirectory(elsewhere.path());
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    p.start(prefix.filePath(QStringLiteral("bin/quillmere")),
+            {QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"), QStringLiteral("com"),
+             QStringLiteral("--service-url"), service.baseUrl().toString(), QStringLiteral("--server-gap-ms"), QStringLiteral("100"),
+             QStringLiteral("--no-dns")});
+    ASSERT_TRUE(p.waitForStarted());
+    loop.exec();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(csvLines(p.readAllStandardOutput()).size(), 27);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "nothing is left in the folder it ran from";
+
+    // The server table is found beside the dictionary when no service is named.
+    QProcess q;
+    q.setWorkingDirectory(elsewhere.path());
+    q.start(prefix.filePath(QStringLiteral("bin/quillmere")), {QStringLiteral("check"), QStringLiteral("bad name.com"), QStringLiteral("--no-dns")});
+    ASSERT_TRUE(q.waitForFinished(60000));
+    EXPECT_EQ(q.exitCode(), 0);
+    EXPECT_TRUE(q.readAllStandardOutput().contains(",参数错误,bad,"));
+}
+
+} // namespace
