@@ -26,3 +26,4 @@ void BenchQuery();
 void BenchDictionary();
 void BenchCollect();
 void BenchEngine();
+void BenchCli();

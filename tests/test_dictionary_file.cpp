@@ -58,6 +58,8 @@ TEST_F(ShippedDictionary, WordTablesKeepTheirRules)
         {"tb_Letter", "[a-z]{1,3}", 18278, 0},    {"tb_Num", "[0-9]{1,5}", 111110, 0},
         {"tb_English", "[a-z]{2,15}", -1, 10000}, {"tb_AreaCode", "0[1-9][0-9]{1,2}", -1, 300},
         {"tb_Zip", "[0-9]{6}", -1, 100},          {"tb_City", "[a-z]+", -1, 300},
+        {"tb_CiYu", "[a-z]{2,12}", -1, 4000},     {"tb_CiYuLong", "[a-z]{3,24}", -1, 2500},
+        {"tb_ShouZiMu", "[a-z]{2}", -1, 300},
     };
     for (const auto& r : rules) {
         const QString table = QLatin1String(r.table);
@@ -88,6 +90,23 @@ TEST_F(ShippedDictionary, WordTablesKeepTheirRules)
     for (const char* c : {"010", "021", "0755"})
         EXPECT_TRUE(codes.contains(QLatin1String(c))) << c;
     EXPECT_TRUE(words(QStringLiteral("tb_City")).contains(QStringLiteral("beijing")));
+}
+
+TEST_F(ShippedDictionary, CommonChineseWordsInFrequencyOrder)
+{
+    auto cats = db->GetTable(QStringLiteral("select Title from vb_Counter where tbName in ('tb_CiYu', 'tb_CiYuLong', 'tb_ShouZiMu') order by id"));
+    QStringList titles;
+    for (; !cats->AtEnd(); cats->NextRow())
+        titles << cats->Fields(0);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("常用词语拼音"), QStringLiteral("常用词语拼音（三四字）"), QStringLiteral("常用词语首字母")}));
+    // Readings in context (行长 hangzhang, 重庆 chongqing), ü as v, most frequent first.
+    const QStringList ciyu = words(QStringLiteral("tb_CiYu"));
+    for (const char* w : {"zhongguo", "shanghai", "jiankang", "kuaile", "chongqing", "lvse", "nver"})
+        EXPECT_TRUE(ciyu.contains(QLatin1String(w))) << w;
+    EXPECT_LT(ciyu.indexOf(QStringLiteral("zhongguo")), ciyu.indexOf(QStringLiteral("kuaile")));
+    const QStringList initials = words(QStringLiteral("tb_ShouZiMu"));
+    EXPECT_LT(initials.indexOf(QStringLiteral("sh")), initials.indexOf(QStringLiteral("jk")));
+    EXPECT_TRUE(words(QStringLiteral("tb_CiYuLong")).contains(QStringLiteral("tiananmen")));
 }
 
 TEST_F(ShippedDictionary, DomainTypes)

@@ -11,6 +11,8 @@ inline const QStringList WordTables = {
     QStringLiteral("tb_Pinyin"), QStringLiteral("tb_ShuangPin"), QStringLiteral("tb_SanPin"),
     QStringLiteral("tb_AreaCode"), QStringLiteral("tb_Zip"),     QStringLiteral("tb_City"),
     QStringLiteral("tb_Letter"), QStringLiteral("tb_Num"),       QStringLiteral("tb_English"),
+    // Common Chinese words in pinyin: two characters, three or four, and the initials.
+    QStringLiteral("tb_CiYu"),   QStringLiteral("tb_CiYuLong"),  QStringLiteral("tb_ShouZiMu"),
 };
 
 struct CategoryRow {

@@ -82,11 +82,16 @@ std::optional<int> ChooseItem(const QString& caption, const QString& prompt, con
             return std::nullopt;
         return int(items.indexOf(*a));
     }
-    bool ok = false;
-    const QString answer = QInputDialog::getItem(owner(), caption, prompt, items, 0, false, &ok);
-    if (!ok)
+    QInputDialog box(owner());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setComboBoxItems(items);
+    box.setComboBoxEditable(false);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return int(items.indexOf(answer));
+    return int(items.indexOf(box.textValue()));
 }
 
 QString SaveFileName(const QString& caption, const QString& dir, const QStringList& filters)
@@ -97,7 +102,18 @@ QString SaveFileName(const QString& caption, const QString& dir, const QStringLi
         record(QStringLiteral("save"), caption, dir);
         file = nextAnswer().value_or(QString());
     } else {
-        file = QFileDialog::getSaveFileName(owner(), caption, dir, filters.join(QStringLiteral(";;")), &filter);
+        QFileDialog box(owner(), caption, dir);
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setNameFilters(filters);
+        box.setLabelText(QFileDialog::LookIn, QStringLiteral("位置："));
+        box.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+        box.setLabelText(QFileDialog::FileType, QStringLiteral("类型："));
+        box.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+        box.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
+            file = box.selectedFiles().constFirst();
+            filter = box.selectedNameFilter();
+        }
     }
     if (file.isEmpty())
         return {};
