@@ -148,6 +148,11 @@ TEST_F(MainWindow, MissingDictionaryIsReportedOnceAndNotCreated)
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n"))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains(path(DBFileName)));
     EXPECT_FALSE(QFile::exists(path(DBFileName)));
+    // A query the user starts still says why it cannot run.
+    ui::testing::clear();
+    QTest::mouseClick(f()->btnDict, Qt::LeftButton);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("report")).size(), 1);
+    EXPECT_FALSE(QFile::exists(path(DBFileName)));
     EXPECT_EQ(f()->cbDict->count(), 0);
 }
 

@@ -155,7 +155,7 @@ bool OpenUrl(const QUrl& url)
 
 bool FirstReportOf(const std::exception& e)
 {
-    // A missing dictionary fails every fill and every query the same way: say it once.
+    // A missing dictionary fails every fill of the start-up the same way: say it once.
     if (!dynamic_cast<const EDictionaryMissing*>(&e))
         return true;
     if (state().missingShown)
@@ -166,8 +166,8 @@ bool FirstReportOf(const std::exception& e)
 
 void ReportError(const std::exception& e)
 {
-    if (!FirstReportOf(e))
-        return;
+    // An action the user starts always answers, even when the fills stayed quiet about it.
+    FirstReportOf(e);
     const auto* own = dynamic_cast<const QmError*>(&e);
     const QString text = own ? own->message() : QString::fromUtf8(e.what());
     const QString caption = QCoreApplication::applicationName();

@@ -24,7 +24,8 @@ std::optional<int> ChooseItem(const QString& caption, const QString& prompt, con
 QString SaveFileName(const QString& caption, const QString& dir, const QStringList& filters);
 // Hands a URL to the desktop's opener; false when nothing could open it.
 bool OpenUrl(const QUrl& url);
-// False when `e` was already reported and says nothing new (a missing dictionary).
+// False when `e` was already reported and says nothing new (a missing dictionary); the
+// list fills then stay quiet.
 bool FirstReportOf(const std::exception& e);
 // The program's default error report for an error that ended a handler.
 void ReportError(const std::exception& e);
