@@ -41,17 +41,21 @@ void err(const QString& text)
     std::fflush(stderr);
 }
 
+// A usage error: one line with the hint, and exit code 2.
+int usage(QString why)
+{
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
+    return 2;
+}
+
 struct UsageError {
     QString text;
 };
 struct Fault {
     QString text;
 };
-
-QString formatDuration(qint64 s)
-{
-    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
 
 int intOption(const QCommandLineParser& p, const QString& name)
 {
@@ -130,15 +134,13 @@ QStringList candidateNames(const QCommandLineParser& p)
 
 std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p)
 {
-    QString url = p.isSet(QStringLiteral("service-url")) ? p.value(QStringLiteral("service-url"))
-                                                         : ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString());
-    url = url.trimmed();
-    if (url.isEmpty())
-        return std::make_unique<RegistryChecker>(ServerTable::Default());
-    const QUrl base = CheckClient::ParseBase(url);
-    if (!base.isValid())
-        throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url)};
-    return std::make_unique<ServiceChecker>(base);
+    const QString url = p.isSet(QStringLiteral("service-url"))
+                            ? p.value(QStringLiteral("service-url"))
+                            : ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString());
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(url);
+    if (!checker)
+        throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url.trimmed())};
+    return checker;
 }
 
 class Progress {
@@ -151,7 +153,7 @@ public:
         m_last.start();
         const double secs = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
         const double rate = done / secs;
-        const QString left = done > 0 && done < m_total ? formatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
+        const QString left = done > 0 && done < m_total ? FormatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
         const QString line = QStringLiteral("\r已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 ")
                                  .arg(done).arg(m_total).arg(free).arg(rate, 0, 'f', 1).arg(left);
         const QByteArray b = line.toLocal8Bit();
@@ -290,13 +292,8 @@ int RunCommandLine(int argc, char** argv)
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
 
-    if (!p.parse(app.arguments())) {
-        QString why = p.errorText();
-        while (why.endsWith(QLatin1Char('.')))
-            why.chop(1);
-        err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
-        return 2;
-    }
+    if (!p.parse(app.arguments()))
+        return usage(p.errorText());
     if (p.isSet(help)) {
         const QByteArray b = p.helpText().toLocal8Bit();
         std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
@@ -307,8 +304,7 @@ int RunCommandLine(int argc, char** argv)
         return 0;
     }
     if (p.positionalArguments().value(0) != QLatin1String("check")) {
-        err(QStringLiteral("用法错误：不认识的命令“%1”。运行 quillmere --help 查看用法。").arg(p.positionalArguments().value(0)));
-        return 2;
+        return usage(QStringLiteral("不认识的命令“%1”").arg(p.positionalArguments().value(0)));
     }
     try {
         sqlitelib::Load();
@@ -318,8 +314,7 @@ int RunCommandLine(int argc, char** argv)
     try {
         return runCheck(app, p);
     } catch (const UsageError& e) {
-        err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(e.text));
-        return 2;
+        return usage(e.text);
     } catch (const Fault& e) {
         err(e.text);
         return 1;

@@ -32,11 +32,6 @@ CheckOutcome CheckResult(const QString& answer)
     return o;
 }
 
-QUrl CheckClient::ConfiguredBase()
-{
-    return ParseBase(ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()));
-}
-
 QUrl CheckClient::ParseBase(const QString& raw)
 {
     const QString text = raw.trimmed();
@@ -69,7 +64,7 @@ QUrl CheckClient::RequestUrl(const QUrl& base, const QString& domain)
 // --- the service as a checker -------------------------------------------------------------------
 
 ServiceChecker::ServiceChecker(const QUrl& base)
-    : m_base(base), m_server(base.host().toLower() + QLatin1Char(':') + QString::number(base.port(base.scheme() == QLatin1String("https") ? 443 : 80))),
+    : m_base(base), m_server(ServerKeyOf(base)),
       m_nam(std::make_unique<QNetworkAccessManager>())
 {
 }

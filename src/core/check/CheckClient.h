@@ -29,8 +29,6 @@ class CheckClient {
 public:
     static inline const QString RequestPath = QStringLiteral("/cgi-bin/check.cgi?area_domain=");
 
-    // The service's base address from Config.ini (Main/ServiceUrl); invalid when unset or bad.
-    static QUrl ConfiguredBase();
     // A base address from text: http or https with a host, no query or fragment; invalid otherwise.
     static QUrl ParseBase(const QString& text);
     static int ConfiguredTimeoutSeconds();

@@ -2,6 +2,7 @@
 
 #include "core/check/CheckClient.h"
 #include "core/check/DnsPrecheck.h"
+#include "core/check/RegistryCheck.h"
 #include "core/settings/IniHelper.h"
 
 #include <QRandomGenerator>
@@ -18,6 +19,16 @@ int readInt(const QString& key, int def)
 
 constexpr int MaxGapMs = 120000;
 } // namespace
+
+std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl)
+{
+    if (serviceUrl.trimmed().isEmpty())
+        return std::make_unique<RegistryChecker>(ServerTable::Default());
+    const QUrl base = CheckClient::ParseBase(serviceUrl);
+    if (!base.isValid())
+        return nullptr;
+    return std::make_unique<ServiceChecker>(base);
+}
 
 EngineSettings EngineSettings::FromConfig()
 {
@@ -304,9 +315,7 @@ void CheckEngine::Stop()
     m_wake->stop();
     if (!m_inFlight.empty())
         m_grace->start(m_s.stopGraceMs);
-    if (!m_started) {
-        m_started = true; // nothing was sent: the run is over at once
-    }
+    m_started = true; // a run stopped before it started is over at once
     QTimer::singleShot(0, this, &CheckEngine::finishIfDone);
 }
 

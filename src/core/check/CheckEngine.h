@@ -33,6 +33,10 @@ struct EngineSettings {
     static EngineSettings FromConfig();
 };
 
+// The checker a run uses: the service at `serviceUrl` when one is given, else the registries
+// (the server table AppPaths finds). nullptr when the service address is not a usable one.
+std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl);
+
 class CheckEngine : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,13 @@
 #include "core/check/DomainChecker.h"
 
+#include <QUrl>
+
+QString ServerKeyOf(const QUrl& url)
+{
+    const int defaultPort = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return url.host().toLower() + QLatin1Char(':') + QString::number(url.port(defaultPort));
+}
+
 CheckAnswer CheckAnswer::Of(DomainStatus status, Evidence evidence)
 {
     CheckAnswer a;

@@ -44,6 +44,10 @@ struct CheckAnswer {
     static CheckAnswer Of(DomainStatus status, Evidence evidence);
 };
 
+// The server a URL names, as requests are paced: "host:port" with the scheme's default port.
+class QUrl;
+QString ServerKeyOf(const QUrl& url);
+
 // "尚未注册" …; empty for NoCode (the status cell is left as it is).
 QString StatusText(DomainStatus status);
 // "free", "taken", "bad", "timeout", "failed", "none".

@@ -69,8 +69,7 @@ void HttpFetch::onReadyRead()
         const QByteArray chunk = m_reply->read(std::min<qint64>(ChunkBytes, room + 1));
         if (chunk.size() > room) {
             HttpResult r = m_result;
-            r.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            r.retryAfterMs = ParseRetryAfter(m_reply->rawHeader("Retry-After"));
+            readHead(r);
             r.body += chunk.left(room);
             r.truncated = true;
             if (m_cutIsError) {
@@ -84,6 +83,12 @@ void HttpFetch::onReadyRead()
     }
 }
 
+void HttpFetch::readHead(HttpResult& r) const
+{
+    r.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.retryAfterMs = ParseRetryAfter(m_reply->rawHeader("Retry-After"));
+}
+
 void HttpFetch::onFinished()
 {
     if (!m_reply || m_finished)
@@ -94,8 +99,7 @@ void HttpFetch::onFinished()
     QNetworkReply* reply = m_reply;
     HttpResult r = m_result;
     const QNetworkReply::NetworkError err = reply->error();
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r.retryAfterMs = ParseRetryAfter(reply->rawHeader("Retry-After"));
+    readHead(r);
     // Codes below 100 are the connection's own failures; above, the server answered.
     if (err != QNetworkReply::NoError && int(err) < 100) {
         r.status = 0;

@@ -40,6 +40,8 @@ private:
     void get(const QUrl& url);
     void onReadyRead();
     void onFinished();
+    // The status and Retry-After of the reply under way.
+    void readHead(HttpResult& r) const;
     void finish(HttpResult result);
     void dropReply();
 

@@ -168,12 +168,6 @@ namespace {
 constexpr qint64 RdapBodyBytes = 64 * 1024; // the status line decides; the body only for limits
 constexpr qint64 WhoisBytes = 1024 * 1024;
 
-QString hostOfUrl(const QUrl& u)
-{
-    const int def = u.scheme() == QLatin1String("https") ? 443 : 80;
-    return u.host().toLower() + QLatin1Char(':') + QString::number(u.port(def));
-}
-
 QString hostOfWhois(const QString& server)
 {
     const QString host = server.section(QLatin1Char(':'), 0, 0).toLower();
@@ -296,7 +290,7 @@ QString RegistryChecker::ServerOf(const QString& name) const
     if (!servers)
         return {};
     if (!servers->rdap.isEmpty())
-        return hostOfUrl(QUrl(servers->rdap));
+        return ServerKeyOf(QUrl(servers->rdap));
     return hostOfWhois(servers->whois);
 }
 

@@ -31,6 +31,15 @@ QStringList programDirs()
     return dirs;
 }
 
+QStringList inDirs(const QString& name, const QStringList& dirs)
+{
+    QStringList out;
+    for (const QString& d : dirs)
+        out << QDir(d).filePath(name);
+    out.removeDuplicates();
+    return out;
+}
+
 QString firstExisting(const QStringList& files)
 {
     for (const QString& f : files)
@@ -44,13 +53,10 @@ namespace AppPaths {
 
 QStringList DictionaryCandidates()
 {
-    const QString name = QStringLiteral("lexa.dll");
-    QStringList out{QDir::current().filePath(name)};
+    QStringList dirs{QDir::currentPath()};
     if (!currentDirOnly())
-        for (const QString& d : programDirs())
-            out << QDir(d).filePath(name);
-    out.removeDuplicates();
-    return out;
+        dirs << programDirs();
+    return inDirs(QStringLiteral("lexa.dll"), dirs);
 }
 
 QString FindDictionary()
@@ -81,15 +87,11 @@ void SetConfigOverride(const QString& file)
 
 QStringList ServerTableCandidates()
 {
-    const QString name = QStringLiteral("tld-servers.json");
-    QStringList out{QDir::current().filePath(name)};
+    QStringList dirs{QDir::currentPath()};
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!data.isEmpty())
-        out << QDir(data).filePath(name);
-    for (const QString& d : programDirs())
-        out << QDir(d).filePath(name);
-    out.removeDuplicates();
-    return out;
+        dirs << data;
+    return inDirs(QStringLiteral("tld-servers.json"), dirs + programDirs());
 }
 
 QString FindServerTable()

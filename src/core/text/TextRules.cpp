@@ -31,3 +31,11 @@ int HalfToEven(int x)
     const int lo = int(std::floor(x / 2.0));
     return lo % 2 == 0 ? lo : lo + 1;
 }
+
+QString FormatDuration(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -130,14 +130,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 {
     if (state().on) {
         record(QStringLiteral("prompt"), caption, prompt);
-        if (state().promptHook)
-            state().promptHook();
-        std::optional<QString> answer;
-        if (!state().inputs.empty()) {
-            answer = state().inputs.front();
-            state().inputs.pop_front();
-        }
-        return answer ? *answer : defaultText;
+        return nextAnswer().value_or(defaultText);
     }
     bool ok = false;
     const QString answer = QInputDialog::getText(owner(), caption, prompt, QLineEdit::Normal, defaultText, &ok);

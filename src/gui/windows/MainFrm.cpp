@@ -43,14 +43,6 @@ namespace {
 const QString Main = QStringLiteral("Main");
 const QString Idle = QStringLiteral("立刻查询");
 const QString Running = QStringLiteral("终止查询");
-
-QString formatDuration(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -424,7 +416,6 @@ void TFrmMain::BuildMultiSuffixList()
 
 void TFrmMain::BuildImportList()
 {
-    StringGrid* sg = m_ui->sgAll;
     QTextDocument* doc = m_ui->memImport->document();
     const int count = doc->blockCount();
     for (int i = 0; i < count; ++i) {
@@ -432,16 +423,21 @@ void TFrmMain::BuildImportList()
         if (isStopQuery == 1)
             return;
         const QString line = DelphiTrim(doc->findBlockByNumber(i).text());
-        if (line.isEmpty())
-            continue;
-        sg->SetRowCount(sg->RowCount() + 1);
-        const int r = sg->RowCount() - 1;
-        sg->SetCell(0, r, QString::number(r));
-        sg->SetCell(1, r, line);
-        const int dot = int(line.indexOf(QLatin1Char('.')));
-        sg->SetCell(2, r, QString::number(dot < 0 ? 0 : dot));
-        setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
+        if (!line.isEmpty())
+            AppendName(line);
     }
+}
+
+void TFrmMain::AppendName(const QString& name)
+{
+    StringGrid* sg = m_ui->sgAll;
+    sg->SetRowCount(sg->RowCount() + 1);
+    const int r = sg->RowCount() - 1;
+    sg->SetCell(0, r, QString::number(r));
+    sg->SetCell(1, r, name);
+    const int dot = int(name.indexOf(QLatin1Char('.')));
+    sg->SetCell(2, r, QString::number(dot < 0 ? 0 : dot));
+    setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
 }
 
 // --- the run -------------------------------------------------------------------------------------
@@ -525,9 +521,9 @@ void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs
     m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
     if (done < total && done > 0) {
         const qint64 left = elapsedMs / done * (total - done) / 1000;
-        m_panel1->setText(QStringLiteral("预计剩余 %1").arg(formatDuration(left)));
+        m_panel1->setText(QStringLiteral("预计剩余 %1").arg(FormatDuration(left)));
     } else if (done >= total) {
-        m_panel1->setText(QStringLiteral("完成，用时 %1").arg(formatDuration(elapsedMs / 1000)));
+        m_panel1->setText(QStringLiteral("完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
     } else {
         m_panel1->clear();
     }
@@ -568,16 +564,10 @@ void TFrmMain::RunQuery()
     if (n == 0)
         return;
     // With a service address the registrar's service answers; without one, the registries do.
-    std::unique_ptr<DomainChecker> checker;
-    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()) {
-        const QUrl base = CheckClient::ConfiguredBase();
-        if (!base.isValid()) {
-            ui::ShowMessage(ServiceUrlHelp);
-            return;
-        }
-        checker = std::make_unique<ServiceChecker>(base);
-    } else {
-        checker = std::make_unique<RegistryChecker>(ServerTable::Default());
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()));
+    if (!checker) {
+        ui::ShowMessage(ServiceUrlHelp);
+        return;
     }
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
@@ -610,7 +600,7 @@ void TFrmMain::RunQuery()
     if (!engine.isFinished())
         loop.exec();
     if (engine.isStopping() && done < n)
-        m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(formatDuration(clock.elapsed() / 1000)));
+        m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
 }
 
 void TFrmMain::mRetryBusyClick()
@@ -631,20 +621,13 @@ void TFrmMain::mRetryBusyClick()
 
 void TFrmMain::BuildRetryList()
 {
-    StringGrid* sg = m_ui->sgAll;
-    const QStringList names = std::exchange(m_retryNames, {});
-    sg->SetRowCount(int(names.size()) + 1);
-    for (int r = 1; r <= names.size(); ++r) {
+    // The timed-out names go in as the batch tab puts its lines in.
+    for (const QString& name : std::exchange(m_retryNames, {})) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
             return;
-        const QString& name = names[r - 1];
-        sg->SetCell(0, r, QString::number(r));
-        sg->SetCell(1, r, name);
-        const int dot = int(name.indexOf(QLatin1Char('.')));
-        sg->SetCell(2, r, QString::number(dot < 0 ? 0 : dot));
+        AppendName(name);
     }
-    setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
 }
 
 // --- navigation, placement, links, export --------------------------------------------------------

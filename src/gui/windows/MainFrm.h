@@ -66,6 +66,8 @@ public:
     // Pop-up "重新查询超时域名": the timed-out names become the new list and run again.
     void mRetryBusyClick();
     void BuildRetryList();
+    // A new last row of sgAll as the batch tab writes it: number, name, characters before the dot.
+    void AppendName(const QString& name);
 
     // Navigation, placement, links.
     void GoToNClick();
@@ -78,8 +80,7 @@ public:
     quint8 isStopQuery = 0;
     // The gap between two requests to one server, overriding ServerGapMs (tests shorten it).
     void setQueryPauseMs(int ms) { m_pauseMs = ms; }
-    // The engine of the run under way, if any.
-    CheckEngine* engine() const { return m_engine; }
+
 
 protected:
     void showEvent(QShowEvent* e) override;
