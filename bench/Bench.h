@@ -27,3 +27,4 @@ void BenchDictionary();
 void BenchCollect();
 void BenchEngine();
 void BenchCli();
+void BenchWhois();

@@ -1,5 +1,5 @@
-// `quillmere check` of 10,000 names against a local service that answers at once, with a
-// 100 ms gap on its one host: the pacing bound is 9,999 gaps.
+// `quillmere check` of 600 names against a local service that answers at once, with a 100 ms gap
+// on its one host: the pacing bound is 599 gaps, about a minute.
 #include "Bench.h"
 #include "support/LocalService.h"
 
@@ -11,6 +11,7 @@
 
 void BenchCli()
 {
+    constexpr int Names = 600;
     QDir().mkpath(QStringLiteral("cli"));
     QDir::setCurrent(QStringLiteral("cli"));
     LocalService service;
@@ -18,7 +19,7 @@ void BenchCli()
     service.setAnswers({}, "200 211");
     QFile names(QStringLiteral("names.txt"));
     names.open(QIODevice::WriteOnly);
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < Names; ++i)
         names.write(QByteArray("bench") + QByteArray::number(i) + ".com\n");
     names.close();
     QProcess p;
@@ -32,8 +33,8 @@ void BenchCli()
         if (p.waitForStarted())
             loop.exec();
     });
-    if (p.exitCode() != 0 || service.domains().size() != 10000)
+    if (p.exitCode() != 0 || service.domains().size() != Names)
         qFatal("the command line run failed: %s", p.readAllStandardError().constData());
-    Report("cli_check_vs_limit_ratio", wall / (9999 * 0.1), "ratio");
+    Report("cli_check_vs_limit_ratio", wall / ((Names - 1) * 0.1), "ratio");
     QDir::setCurrent(QStringLiteral(".."));
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds in Release and runs every benchmark; prints one "BENCH <name> <value> <unit>" line each.
-# `bench/run.sh cli` alone takes about 17 minutes: 10,000 checks paced 100 ms apart.
+# `bench/run.sh cli` alone takes about a minute: 600 checks paced 100 ms apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null

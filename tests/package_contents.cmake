@@ -11,7 +11,7 @@ if(NOT n EQUAL 1)
 endif()
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents RESULT_VARIABLE rc)
 execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends)
-foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld-servers.json
+foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld-servers.json usr/share/quillmere/whois-servers.json
           usr/share/applications/quillmere.desktop usr/share/icons/hicolor/scalable/apps/quillmere.svg
           usr/share/icons/hicolor/256x256/apps/quillmere.png)
   string(FIND "${contents}" "./${f}" at)

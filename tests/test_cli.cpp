@@ -187,6 +187,40 @@ TEST_F(Cli, UsageErrorsAndFaults)
     EXPECT_TRUE(h.out.contains("--category"));
 }
 
+// A saved reply shows how it is read, so a misread can be reported with the reply attached.
+TEST_F(Cli, ReadWhoisShowsTheVerdictAndTheDecidingLine)
+{
+    writeFile(QStringLiteral("reply.txt"), "Domain:             quill.it\r\nStatus:             AVAILABLE\r\n");
+    const Outcome r = run({QStringLiteral("read-whois"), QStringLiteral("--server"), QStringLiteral("whois.nic.it"),
+                           QStringLiteral("--name"), QStringLiteral("quill.it"), path(QStringLiteral("reply.txt"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains(QStringLiteral("结论: 尚未注册\n依据: Status: AVAILABLE\n读法: 本服务器的条目"))) << out.toStdString();
+
+    const Outcome other = run({QStringLiteral("read-whois"), QStringLiteral("--server"), QStringLiteral("whois.nic.it"),
+                               QStringLiteral("--name"), QStringLiteral("other.it"), path(QStringLiteral("reply.txt"))});
+    EXPECT_TRUE(QString::fromUtf8(other.out).contains(QStringLiteral("结论: 尚未注册"))); // this server does not print the name
+
+    EXPECT_EQ(run({QStringLiteral("read-whois"), path(QStringLiteral("reply.txt"))}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("read-whois"), QStringLiteral("--server"), QStringLiteral("h"), QStringLiteral("nope.txt")}).code, 1);
+}
+
+TEST_F(Cli, UpdateServersReportsAFailureAndKeepsTheTable)
+{
+    LocalService bootstrap;
+    ASSERT_TRUE(bootstrap.start());
+    bootstrap.setHandler([](const QString&, const QByteArray&) {
+        LocalService::Reply r;
+        r.body = "not json";
+        return r;
+    });
+    writeFile(QStringLiteral("other.ini"), "[Main]\nRdapBootstrapUrl=" + bootstrap.baseUrl().toEncoded() + "/dns.json\n");
+    const Outcome r = run({QStringLiteral("update-servers"), QStringLiteral("--config"), path(QStringLiteral("other.ini"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("更新查询服务器失败，保留原表"))) << r.err.toStdString();
+    EXPECT_EQ(bootstrap.targets(), QList<QByteArray>{"/dns.json"});
+}
+
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
 {
     QTemporaryDir prefix;
@@ -195,7 +229,7 @@ TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
                   {QStringLiteral("--install"), QStringLiteral(QUILLMERE_BINARY_DIR), QStringLiteral("--prefix"), prefix.path()});
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    for (const char* f : {"bin/quillmere", "share/quillmere/lexa.dll", "share/quillmere/tld-servers.json",
+    for (const char* f : {"bin/quillmere", "share/quillmere/lexa.dll", "share/quillmere/tld-servers.json", "share/quillmere/whois-servers.json",
                           "share/applications/quillmere.desktop", "share/icons/hicolor/scalable/apps/quillmere.svg",
                           "share/icons/hicolor/256x256/apps/quillmere.png"})
         EXPECT_TRUE(QFile::exists(prefix.filePath(QLatin1String(f)))) << f;

@@ -4,6 +4,8 @@
 #include "core/check/DnsPrecheck.h"
 #include "core/check/HttpFetch.h"
 #include "core/check/RegistryCheck.h"
+#include "core/check/WhoisTable.h"
+#include "core/check/ServerUpdate.h"
 #include "app/Application.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalDns.h"
@@ -15,6 +17,7 @@
 #include <QHostAddress>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -41,7 +44,7 @@ public:
                     const QByteArray name = buffer.left(buffer.indexOf("\r\n"));
                     buffer.clear();
                     queries << QString::fromLatin1(name);
-                    const QByteArray reply = replies.value(QString::fromLatin1(name), "Domain Name: taken\r\n");
+                    const QByteArray reply = replies.value(QString::fromLatin1(name), "Domain Name: taken\r\nRegistrar: Example\r\n");
                     if (reply == "hang")
                         return;
                     s->write(reply);
@@ -107,6 +110,7 @@ EngineSettings fastSettings()
     s.serverGapMs = 100;
     s.dnsPrecheck = false;
     s.timeoutMs = 1000;
+    s.selfTest = false; // these count requests; the self-test has tests of its own
     return s;
 }
 
@@ -187,9 +191,9 @@ TEST_F(Registry, EachAnswerWithItsEvidence)
         {"a b.com", DomainStatus::BadParameter, EvidenceSource::Rdap, ""},
         {"-x-.com", DomainStatus::BadParameter, EvidenceSource::Rdap, ""},
         {"free.cn", DomainStatus::Free, EvidenceSource::Whois, "No matching record."},
-        {"limited.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "Queried interval is too short"},
-        {"reserved.cn", DomainStatus::Failed, EvidenceSource::Whois, "the domain you want to register is reserved."},
-        {"taken.cn", DomainStatus::Taken, EvidenceSource::Whois, "Domain Name:"},
+        {"limited.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "Queried interval is too short."},
+        {"reserved.cn", DomainStatus::Taken, EvidenceSource::Whois, "保留: the domain you want to register is reserved."},
+        {"taken.cn", DomainStatus::Taken, EvidenceSource::Whois, "Registrar: Example"},
         // An unknown reply no longer counts as taken: it proves nothing.
         {"odd.cn", DomainStatus::Failed, EvidenceSource::Whois, "something nobody expected"},
         {"hang.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "超时"},
@@ -233,36 +237,6 @@ TEST_F(Registry, ShippedTableUnlessOverridden)
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com"))->rdap, QStringLiteral("https://rdap.verisign.com/com/v1/"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com.cn"))->whois, QStringLiteral("whois.cnnic.cn"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.xn--fiqs8s"))->whois, QStringLiteral("cwhois.cnnic.cn"));
-}
-
-TEST(WhoisReplies, PhrasesPerServer)
-{
-    const struct {
-        const char* server;
-        const char* reply;
-        WhoisVerdict verdict;
-    } cases[] = {
-        {"whois.verisign-grs.com", "No match for \"QUILL.COM\".", WhoisVerdict::Free},
-        {"whois.verisign-grs.com", "   Domain Name: QUILL.COM\r\n   Registrar: X", WhoisVerdict::Taken},
-        {"whois.denic.de", "Domain: quill.de\nStatus: free", WhoisVerdict::Free},
-        {"whois.denic.de", "Domain: quill.de\nStatus: connect", WhoisVerdict::Taken},
-        {"whois.jprs.jp", "No match!!", WhoisVerdict::Free},
-        {"whois.nic.io", "NOT FOUND", WhoisVerdict::Free},
-        {"whois.cnnic.cn", "No matching record.", WhoisVerdict::Free},
-        {"whois.cnnic.cn", "the domain you want to register is reserved.", WhoisVerdict::Taken},
-        {"whois.cnnic.cn", "Queried interval is too short.", WhoisVerdict::RateLimited},
-        {"whois.cnnic.cn", "Domain Name: quill.cn\nRegistration Time: 2003-03-17", WhoisVerdict::Taken},
-        {"whois.example", "Domain not found.", WhoisVerdict::Free},
-        {"whois.example", "Registrar: someone", WhoisVerdict::Taken},
-        {"whois.example", "created: 2001-01-01", WhoisVerdict::Taken},
-        {"whois.example", "", WhoisVerdict::Unknown},
-        {"whois.example", "%% maintenance, come back soon", WhoisVerdict::Unknown},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadWhoisReply(QLatin1String(c.server), QString::fromUtf8(c.reply)).verdict, c.verdict)
-            << c.server << ": " << c.reply;
-    EXPECT_EQ(ReadWhoisReply(QStringLiteral("whois.example"), QStringLiteral("\n\n  first words\nsecond")).phrase,
-              QStringLiteral("first words"));
 }
 
 TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
@@ -489,6 +463,119 @@ TEST_F(Engine, StopSendsNothingNewAndLetsAnswersUnderWayLand)
     EXPECT_EQ(got[1].name, QStringLiteral("b.t0"));
 }
 
+// --- the self-test: a server's "free" counts once it reads a registered name as registered --
+
+TEST_F(Engine, AServerThatSaysFreeToEverythingMakesNoNameFree)
+{
+    LocalService stale, sound;
+    ASSERT_TRUE(stale.start());
+    ASSERT_TRUE(sound.start());
+    stale.setHandler([](const QString&, const QByteArray&) { return status(404); }); // a moved base
+    sound.setHandler([](const QString& d, const QByteArray&) { return status(d.startsWith(QLatin1String("free")) ? 404 : 200); });
+    writeTable({&stale, &sound}, 2); // t0 on the stale server, t1 on the sound one
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    const QList<Arrival> got = runEngine(registries(), s, Q({"free1.t0", "free2.t0", "taken.t0", "free1.t1", "free2.t1", "taken.t1"}));
+    ASSERT_EQ(got.size(), 6);
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : got)
+        by.insert(a.name, a.answer);
+    for (const char* n : {"free1.t0", "free2.t0", "taken.t0"}) {
+        // 404 for the registered test name too: nothing this server says is "free" any more.
+        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Failed) << n;
+        EXPECT_FALSE(by[QLatin1String(n)].listFree) << n;
+    }
+    EXPECT_EQ(by[QStringLiteral("free1.t0")].evidence.detail, QStringLiteral("服务器自检未通过: nic.t0: 404"));
+    EXPECT_EQ(by[QStringLiteral("free1.t1")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("free2.t1")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("taken.t1")].status, DomainStatus::Taken);
+    // One test per server and run, never shown as an answer.
+    EXPECT_EQ(stale.domains().count(QStringLiteral("nic.t0")), 1);
+    EXPECT_EQ(sound.domains().count(QStringLiteral("nic.t1")), 1);
+    EXPECT_EQ(sound.domains().size(), 4);
+}
+
+TEST_F(Engine, TheTableNamesAWhoisServersTestName)
+{
+    LocalWhois w;
+    w.replies = {{QStringLiteral("free.w"), "No matching record.\r\n"},
+                 {QStringLiteral("registry.w"), "No matching record.\r\n"}}; // reads its own domain as free
+    writeTable({}, 0, w.address());
+    auto whois = std::make_shared<WhoisTable>();
+    ASSERT_TRUE(whois->LoadJson(R"({"servers": {"127.0.0.1": {"free": ["No matching record."], "canary": "registry.w",
+                                                               "source": "test"}}})"));
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    const QList<Arrival> got = runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), whois), s, Q({"free.w"}));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
+    EXPECT_EQ(got[0].answer.evidence.detail, QStringLiteral("服务器自检未通过: registry.w: No matching record."));
+    EXPECT_EQ(w.queries, Q({"free.w", "registry.w"}));
+}
+
+TEST_F(Engine, StopAndDeadlinesHoldWhileATestIsUnderWay)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    writeTable({&r}, 1);
+    CheckEngine* running = nullptr;
+    bool stopOnTest = true;
+    r.setHandler([&](const QString& d, const QByteArray&) {
+        if (d.startsWith(QLatin1String("nic."))) {
+            if (stopOnTest)
+                running->Stop(); // while the test is on its way
+            LocalService::Reply x;
+            x.mode = LocalService::Mode::Hang;
+            return x;
+        }
+        return status(404);
+    });
+    for (bool stop : {true, false}) {
+        stopOnTest = stop;
+        EngineSettings s = fastSettings();
+        s.selfTest = true;
+        s.stopGraceMs = 200;
+        s.timeoutMs = stop ? 30000 : 300;
+        CheckEngine engine(registries(), s);
+        running = &engine;
+        QList<Arrival> got;
+        engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) { got << Arrival{tag, name, a}; });
+        engine.Add(1, QStringLiteral("free.t0"));
+        QEventLoop loop;
+        QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+        engine.Start();
+        loop.exec();
+        // An untested "free" goes to the timed-out list, to be asked again.
+        ASSERT_EQ(got.size(), 1) << stop;
+        EXPECT_EQ(got[0].answer.status, DomainStatus::TimedOut) << stop;
+        EXPECT_TRUE(got[0].answer.listTimedOut) << stop;
+        EXPECT_TRUE(got[0].answer.evidence.detail.startsWith(QStringLiteral("服务器自检未完成"))) << stop;
+    }
+}
+
+// A request that fails inside Start() (a refused connect reported at once) is handled like any
+// other answer, and the run still ends.
+TEST(EngineSync, AnAnswerGivenDuringStartIsNotLost)
+{
+    class Instant : public DomainChecker {
+    public:
+        std::optional<CheckAnswer> Immediate(const QString&) const override { return std::nullopt; }
+        QString ServerOf(const QString& name) const override { return name.section(QLatin1Char('.'), 1); }
+        std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits&, Done done) override
+        {
+            CheckAnswer a = CheckAnswer::Of(name.startsWith(QLatin1String("free")) ? DomainStatus::Free : DomainStatus::Failed,
+                                            {EvidenceSource::Whois, QStringLiteral("x"), QStringLiteral("at once")});
+            a.connectionRefused = !name.startsWith(QLatin1String("free"));
+            done(a);
+            return std::make_unique<CheckRequest>();
+        }
+    };
+    EngineSettings s = fastSettings();
+    const QList<Arrival> got = runEngine(std::make_unique<Instant>(), s, Q({"free.a", "down.a", "free.b"}));
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
+}
+
 TEST_F(Engine, AnAnswerThatNeverComesIsDroppedAfterTheGrace)
 {
     LocalService r;
@@ -623,3 +710,103 @@ TEST(EngineDns, UnreadableDnsServerTurnsThePrecheckOff)
     }
 }
 } // namespace
+
+// --- keeping the server table fresh --------------------------------------------------------------
+
+namespace {
+class Servers : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(bootstrap.start());
+        // The table in use: com on an old RDAP base, cn by WHOIS only.
+        writeFile(QStringLiteral("tld-servers.json"), R"({
+            "com": {"rdap": "https://old.example/com/", "whois": "whois.verisign-grs.com"},
+            "cn":  {"rdap": null, "whois": "whois.cnnic.cn"} })");
+    }
+    // An RDAP bootstrap file (RFC 9224) with com on a new base and `extra` more TLDs.
+    static QByteArray bootstrapFile(int extra)
+    {
+        QJsonArray tlds;
+        for (int i = 0; i < extra; ++i)
+            tlds.append(QStringLiteral("t%1").arg(i));
+        QJsonArray services{QJsonArray{QJsonArray{QStringLiteral("com")}, QJsonArray{QStringLiteral("https://rdap.new.example/com/v1/")}},
+                            QJsonArray{tlds, QJsonArray{QStringLiteral("http://plain.example/"), QStringLiteral("https://many.example/rdap")}}};
+        return QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}, {QStringLiteral("services"), services}})
+            .toJson();
+    }
+    ServerUpdate::Result update(int timeoutMs = 2000)
+    {
+        ServerUpdate u(bootstrap.baseUrl().toString() + QStringLiteral("/rdap/dns.json"), timeoutMs);
+        ServerUpdate::Result out;
+        QEventLoop loop;
+        QObject::connect(&u, &ServerUpdate::finished, &loop, [&](const ServerUpdate::Result& r) {
+            out = r;
+            loop.quit();
+        });
+        u.Start();
+        loop.exec();
+        return out;
+    }
+    LocalService bootstrap;
+};
+} // namespace
+
+TEST_F(Servers, AGoodFileRefreshesRdapAndKeepsWhois)
+{
+    bootstrap.setHandler([](const QString&, const QByteArray&) {
+        LocalService::Reply r = status(200);
+        r.body = bootstrapFile(1200);
+        r.headers = {{"ETag", "\"v1\""}, {"Last-Modified", "Sat, 12 Dec 2026 10:00:00 GMT"}};
+        return r;
+    });
+    EXPECT_TRUE(ServerUpdate::IsStale());
+    const ServerUpdate::Result r = update();
+    ASSERT_EQ(r.outcome, ServerUpdate::Outcome::Updated) << r.message.toStdString();
+    EXPECT_EQ(r.tlds, 1201);
+    ServerTable fresh;
+    ASSERT_TRUE(fresh.Load(ServerUpdate::TableFile()));
+    EXPECT_EQ(fresh.Lookup(QStringLiteral("a.com"))->rdap, QStringLiteral("https://rdap.new.example/com/v1/"));
+    EXPECT_EQ(fresh.Lookup(QStringLiteral("a.com"))->whois, QStringLiteral("whois.verisign-grs.com"));
+    EXPECT_EQ(fresh.Lookup(QStringLiteral("a.cn"))->rdap, QString());
+    EXPECT_EQ(fresh.Lookup(QStringLiteral("a.cn"))->whois, QStringLiteral("whois.cnnic.cn"));
+    EXPECT_EQ(fresh.Lookup(QStringLiteral("a.t7"))->rdap, QStringLiteral("https://many.example/rdap/")); // https preferred
+    EXPECT_FALSE(ServerUpdate::IsStale());
+
+    // Unchanged on the server: one short answer, and the table counts as fresh for another month.
+    bootstrap.setHandler([](const QString&, const QByteArray&) { return status(304); });
+    QFile f(ServerUpdate::TableFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addDays(-40), QFileDevice::FileModificationTime);
+    f.close();
+    EXPECT_TRUE(ServerUpdate::IsStale());
+    EXPECT_EQ(update().outcome, ServerUpdate::Outcome::Unchanged);
+    EXPECT_TRUE(bootstrap.heads().last().contains("If-None-Match: \"v1\"")) << bootstrap.heads().last().toStdString();
+    EXPECT_TRUE(bootstrap.heads().last().contains("If-Modified-Since: Sat, 12 Dec 2026 10:00:00 GMT"));
+    EXPECT_FALSE(ServerUpdate::IsStale());
+}
+
+TEST_F(Servers, ABadAnswerLeavesTheOldTable)
+{
+    const struct {
+        const char* what;
+        LocalService::Reply reply;
+        const char* says;
+    } cases[] = {
+        {"broken", [] { LocalService::Reply r = status(200); r.body = "{ \"services\": [ broken"; return r; }(), "不是 JSON"},
+        {"not a bootstrap", [] { LocalService::Reply r = status(200); r.body = "{\"version\": \"1.0\"}"; return r; }(), "services"},
+        {"too small", [] { LocalService::Reply r = status(200); r.body = bootstrapFile(10); return r; }(), "只有 11 个"},
+        {"an error page", status(500), "HTTP 500"},
+        {"silence", [] { LocalService::Reply r; r.mode = LocalService::Mode::Hang; return r; }(), "超时"},
+    };
+    for (const auto& c : cases) {
+        bootstrap.setHandler([&](const QString&, const QByteArray&) { return c.reply; });
+        const ServerUpdate::Result r = update(300);
+        EXPECT_EQ(r.outcome, ServerUpdate::Outcome::Failed) << c.what;
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << c.what << ": " << r.message.toStdString();
+        EXPECT_FALSE(QFile::exists(ServerUpdate::TableFile())) << c.what;
+    }
+    // The table in use is untouched.
+    EXPECT_EQ(ServerTable::Default().Lookup(QStringLiteral("a.com"))->rdap, QStringLiteral("https://old.example/com/"));
+}

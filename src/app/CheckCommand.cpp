@@ -5,6 +5,8 @@
 #include "core/check/CheckEngine.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
+#include "core/check/ServerUpdate.h"
+#include "core/check/WhoisTable.h"
 #include "core/dictionary/DictionaryQueries.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "core/settings/AppPaths.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -173,14 +176,20 @@ private:
     QElapsedTimer m_last;
 };
 
+// --config names another settings file for this run.
+void useConfigOption(const QCommandLineParser& p)
+{
+    if (!p.isSet(QStringLiteral("config")))
+        return;
+    const QString file = p.value(QStringLiteral("config"));
+    if (!QFileInfo(file).isFile())
+        throw Fault{QStringLiteral("找不到设置文件：%1").arg(file)};
+    AppPaths::SetConfigOverride(QFileInfo(file).absoluteFilePath());
+}
+
 int runCheck(QCoreApplication& app, const QCommandLineParser& p)
 {
-    if (p.isSet(QStringLiteral("config"))) {
-        const QString file = p.value(QStringLiteral("config"));
-        if (!QFileInfo(file).isFile())
-            throw Fault{QStringLiteral("找不到设置文件：%1").arg(file)};
-        AppPaths::SetConfigOverride(QFileInfo(file).absoluteFilePath());
-    }
+    useConfigOption(p);
     const QString only = p.value(QStringLiteral("only"));
     if (p.isSet(QStringLiteral("only")) && only != QLatin1String("free"))
         throw UsageError{QStringLiteral("--only 只能是 free")};
@@ -259,6 +268,80 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
     return interrupted ? 130 : 0;
 }
 
+// `read-whois --server HOST [--name N] FILE`: how the program reads a saved WHOIS reply, so a
+// misread can be reported with the reply attached.
+int runReadWhois(const QCommandLineParser& p)
+{
+    const QString host = p.value(QStringLiteral("server")).trimmed().toLower();
+    if (host.isEmpty())
+        throw UsageError{QStringLiteral("read-whois 需要 --server 服务器")};
+    const QStringList files = p.positionalArguments().mid(1);
+    if (files.size() != 1)
+        throw UsageError{QStringLiteral("read-whois 需要一个回答文件")};
+    QFile f;
+    const QString file = files.front();
+    const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
+    if (!ok)
+        throw Fault{QStringLiteral("无法读取文件：%1（%2）").arg(file, f.errorString())};
+    const QByteArray raw = f.read(1024 * 1024);
+    QString name;
+    if (p.isSet(QStringLiteral("name"))) {
+        name = RegistryChecker::AsciiName(p.value(QStringLiteral("name")));
+        if (name.isEmpty())
+            throw UsageError{QStringLiteral("不是有效的域名：%1").arg(p.value(QStringLiteral("name")))};
+    }
+    // The RDAP back-end of a TLD this host serves picks the family that reads it.
+    QString rdapHost;
+    const ServerTable servers = ServerTable::Default();
+    for (auto it = servers.All().begin(); it != servers.All().end(); ++it) {
+        if (it->whois.section(QLatin1Char(':'), 0, 0).toLower() == host && !it->rdap.isEmpty()) {
+            rdapHost = QUrl(it->rdap).host();
+            break;
+        }
+    }
+    const auto table = WhoisTable::Default();
+    const WhoisReading r = table->Read(host, name, table->Decode(host, raw, rdapHost), rdapHost);
+    const WhoisTable::Entry* e = table->EntryFor(host, rdapHost);
+    QString verdict;
+    switch (r.verdict) {
+    case WhoisVerdict::Free: verdict = StatusText(DomainStatus::Free); break;
+    case WhoisVerdict::Taken: verdict = StatusText(DomainStatus::Taken); break;
+    case WhoisVerdict::Reserved: verdict = StatusText(DomainStatus::Taken) + QStringLiteral("（保留）"); break;
+    case WhoisVerdict::RateLimited: verdict = QStringLiteral("限速，稍后重试"); break;
+    case WhoisVerdict::Unknown: verdict = StatusText(DomainStatus::Failed); break;
+    }
+    const QString reading = e ? (table->CoverageOf(host, rdapHost) == WhoisTable::Coverage::Own ? QStringLiteral("本服务器的条目")
+                                                                                               : QStringLiteral("同类服务器条目 ") + e->id)
+                              : QStringLiteral("通用读法");
+    QTextStream out(stdout);
+    out << QStringLiteral("结论: ") << verdict << '\n'
+        << QStringLiteral("依据: ") << r.line << '\n'
+        << QStringLiteral("读法: ") << reading << '\n';
+    if (name.isEmpty())
+        out << QStringLiteral("提示: 未给 --name，含域名的说法对任何域名都算数") << '\n';
+    return 0;
+}
+
+// `update-servers`: fetches the RDAP bootstrap and merges it into the user's server table.
+int runUpdateServers(QCoreApplication& app, const QCommandLineParser& p)
+{
+    useConfigOption(p);
+    ServerUpdate update(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000);
+    ServerUpdate::Result result;
+    QEventLoop loop;
+    QObject::connect(&update, &ServerUpdate::finished, &loop, [&](const ServerUpdate::Result& r) {
+        result = r;
+        loop.quit();
+    });
+    update.Start();
+    loop.exec();
+    (void)app;
+    if (result.outcome == ServerUpdate::Outcome::Failed)
+        throw Fault{result.message};
+    QTextStream(stdout) << result.message << QStringLiteral("（") << result.file << QStringLiteral("）\n");
+    return 0;
+}
+
 } // namespace
 
 int RunCommandLine(int argc, char** argv)
@@ -271,7 +354,10 @@ int RunCommandLine(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral(
         "批量查询域名是否已被注册。\n"
         "  quillmere                 打开窗口\n"
-        "  quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）"));
+        "  quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）\n"
+        "  quillmere read-whois --server 服务器 [--name 域名] 文件\n"
+        "                            显示程序怎样读一份保存下来的 WHOIS 回答\n"
+        "  quillmere update-servers  从 RdapBootstrapUrl 更新查询服务器表"));
     p.addPositionalArgument(QStringLiteral("check"), QStringLiteral("查询命令"));
     p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
     p.addOptions({
@@ -288,6 +374,8 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("server-gap-ms"), QStringLiteral("同一服务器两次请求的间隔（毫秒）"), QStringLiteral("MS")},
         {QStringLiteral("max-parallel"), QStringLiteral("同时进行的请求数"), QStringLiteral("N")},
         {QStringLiteral("no-dns"), QStringLiteral("不做 DNS 预查")},
+        {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
+        {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
     });
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
@@ -303,8 +391,9 @@ int RunCommandLine(int argc, char** argv)
         std::printf("quillmere %s\n", QUILLMERE_VERSION);
         return 0;
     }
-    if (p.positionalArguments().value(0) != QLatin1String("check")) {
-        return usage(QStringLiteral("不认识的命令“%1”").arg(p.positionalArguments().value(0)));
+    const QString command = p.positionalArguments().value(0);
+    if (command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")) {
+        return usage(QStringLiteral("不认识的命令“%1”").arg(command));
     }
     try {
         sqlitelib::Load();
@@ -312,6 +401,10 @@ int RunCommandLine(int argc, char** argv)
         // Only --category and --all-types need the dictionary; they report it when they do.
     }
     try {
+        if (command == QLatin1String("read-whois"))
+            return runReadWhois(p);
+        if (command == QLatin1String("update-servers"))
+            return runUpdateServers(app, p);
         return runCheck(app, p);
     } catch (const UsageError& e) {
         return usage(e.text);

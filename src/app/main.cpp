@@ -4,6 +4,7 @@
 #include "core/sqlite/SQLiteLib.h"
 #include "core/sqlite/SQLiteTable3.h"
 #include "app/Application.h"
+#include "core/check/ServerUpdate.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,5 +42,8 @@ int main(int argc, char* argv[])
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, main->size(), screen->availableGeometry()));
     main->show();
+    // A server table older than a month is refreshed in the background; no run waits for it.
+    if (ServerUpdate::IsStale())
+        main->UpdateServers(true);
     return app.exec();
 }

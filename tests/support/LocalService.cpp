@@ -79,6 +79,7 @@ void LocalService::onReadable(QTcpSocket* s)
         domain = QString::fromLatin1(target.mid(target.lastIndexOf('/') + 1));
     m_targets << target;
     m_domains << domain;
+    m_heads << buf.left(end);
     m_arrivals << m_clock.elapsed();
     m_maxOpen = std::max(m_maxOpen, m_open);
     // The handler may run nested event loops (a test clicks from inside it), in which the
@@ -96,6 +97,8 @@ void LocalService::onReadable(QTcpSocket* s)
             head += "Location: " + reply.location + "\r\n";
         if (!reply.retryAfter.isEmpty())
             head += "Retry-After: " + reply.retryAfter + "\r\n";
+        for (const auto& [name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
         if (reply.mode == Mode::Garbage) {
             sock->write(QByteArray("\x00\xff\x13garbage\r\n\r\n\x7f", 16));
             sock->disconnectFromHost();

@@ -27,6 +27,7 @@ public:
         QByteArray location; // for redirects
         QByteArray retryAfter;
         qint64 floodBytes = 0;
+        QList<std::pair<QByteArray, QByteArray>> headers; // more response headers
     };
     using Handler = std::function<Reply(const QString& domain, const QByteArray& target)>;
 
@@ -43,6 +44,8 @@ public:
 
     const QStringList& domains() const { return m_domains; }
     const QList<QByteArray>& targets() const { return m_targets; }
+    // Each request's header lines, as sent.
+    const QList<QByteArray>& heads() const { return m_heads; }
     // When each request arrived, in ms since the service started.
     const QList<qint64>& arrivals() const { return m_arrivals; }
     // Connections open right now (to see requests side by side).
@@ -57,6 +60,7 @@ private:
     quint16 m_port = 0;
     Handler m_handler;
     QStringList m_domains;
+    QList<QByteArray> m_heads;
     QList<QByteArray> m_targets;
     QList<qint64> m_arrivals;
     QElapsedTimer m_clock;

@@ -39,6 +39,7 @@ EngineSettings EngineSettings::FromConfig()
     s.dnsParallel = std::clamp(readInt(QStringLiteral("DnsParallel"), 32), 1, 256);
     s.dnsServer = ReadIniString(QStringLiteral("Main"), QStringLiteral("DnsServer"), QString()).trimmed();
     s.timeoutMs = CheckClient::ConfiguredTimeoutSeconds() * 1000;
+    s.selfTest = readInt(QStringLiteral("ServerSelfTest"), 1) != 0;
     return s;
 }
 
@@ -54,6 +55,7 @@ CheckEngine::CheckEngine(std::unique_ptr<DomainChecker> checker, const EngineSet
         m_inFlight.clear();
         for (Host& h : m_hosts)
             h.busy = false;
+        abandonTests();
         finishIfDone();
     });
     if (m_s.dnsPrecheck) {
@@ -77,7 +79,7 @@ void CheckEngine::Add(int tag, const QString& name)
 {
     if (m_stopping || m_finished)
         return;
-    m_incoming.push_back(Item{tag, name, 0, std::nullopt});
+    m_incoming.push_back(Item{tag, name, 0, std::nullopt, QString()});
     if (m_started)
         QTimer::singleShot(0, this, &CheckEngine::schedule);
 }
@@ -249,17 +251,44 @@ void CheckEngine::startRequest(const QString& hostKey, Host& host)
     RequestLimits limits;
     limits.deadlineMs = m_s.timeoutMs;
     const QString name = item.name;
-    m_inFlight[id] = m_checker->Start(name, limits, [this, id, hostKey, item = std::move(item)](const CheckAnswer& a) {
+    if (!item.testKey.isEmpty()) {
+        ++m_selfTestRequests;
+        m_tests[item.testKey].requestId = id;
+    }
+    // The request may answer before Start() returns (a connection that fails at once); its
+    // answer then waits for the next event pass, so it is never stored as under way after it ended.
+    struct Launch {
+        bool started = false;
+        std::optional<CheckAnswer> early;
+    };
+    auto launch = std::make_shared<Launch>();
+    auto req = m_checker->Start(name, limits, [this, id, hostKey, item, launch](const CheckAnswer& a) {
+        if (!launch->started) {
+            launch->early = a;
+            return;
+        }
         onAnswer(id, hostKey, item, a);
     });
+    launch->started = true;
+    if (launch->early) {
+        QTimer::singleShot(0, this, [this, id, hostKey, item = std::move(item), a = *launch->early] { onAnswer(id, hostKey, item, a); });
+        if (req)
+            req.release()->deleteLater();
+        m_inFlight[id] = nullptr;
+        return;
+    }
+    m_inFlight[id] = std::move(req);
 }
 
 void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const CheckAnswer& a)
 {
     // The request is inside its own callback: let it unwind before it goes.
     if (auto it = m_inFlight.find(id); it != m_inFlight.end()) {
-        it->second.release()->deleteLater();
+        if (it->second)
+            it->second.release()->deleteLater();
         m_inFlight.erase(it);
+    } else {
+        return; // dropped after a stop
     }
     Host& h = m_hosts[hostKey];
     h.busy = false;
@@ -277,9 +306,7 @@ void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const 
             schedule();
             return;
         }
-        answer.status = DomainStatus::TimedOut;
-        answer.listFree = false;
-        answer.listTimedOut = true;
+        answer = CheckAnswer::Of(DomainStatus::TimedOut, a.evidence);
     } else {
         h.nextAt = now + h.gapMs;
         if (++h.calm >= m_s.easeAfter && h.gapMs > m_s.serverGapMs) {
@@ -287,8 +314,106 @@ void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const 
             h.calm = 0;
         }
     }
-    report(item, answer);
+    if (!item.testKey.isEmpty())
+        onSelfTest(item, answer);
+    else
+        holdOrReport(item, answer);
     schedule();
+}
+
+void CheckEngine::holdOrReport(const Item& item, const CheckAnswer& a)
+{
+    if (a.status != DomainStatus::Free || !m_s.selfTest) {
+        report(item, a);
+        return;
+    }
+    const DomainChecker::SelfTest t = m_checker->SelfTestFor(item.name);
+    if (t.name.isEmpty()) {
+        report(item, a);
+        return;
+    }
+    SelfTestState& st = m_tests[t.key];
+    switch (st.trust) {
+    case Trust::Passed: report(item, a); return;
+    case Trust::Failed: {
+        CheckAnswer failed = CheckAnswer::Of(DomainStatus::Failed, a.evidence);
+        failed.evidence.detail = QStringLiteral("服务器自检未通过: ") + st.failure.detail;
+        report(item, failed);
+        return;
+    }
+    case Trust::Testing: st.held.emplace_back(item, a); return;
+    case Trust::Untested:
+        st.held.emplace_back(item, a);
+        if (m_stopping) {
+            abandonTests();
+            return;
+        }
+        st.trust = Trust::Testing;
+        // The test goes first in its server's queue and is paced like any other request.
+        Item test{0, t.name, 0, std::nullopt, t.key};
+        const QString key = m_checker->ServerOf(t.name);
+        enqueue(test);
+        Host& h = m_hosts[key];
+        h.queue.push_front(std::move(h.queue.back()));
+        h.queue.pop_back();
+        return;
+    }
+}
+
+void CheckEngine::onSelfTest(const Item& test, const CheckAnswer& a)
+{
+    SelfTestState& st = m_tests[test.testKey];
+    if (a.status == DomainStatus::Taken) {
+        st.trust = Trust::Passed;
+        releaseHeld(st, [](const CheckAnswer& held) { return held; });
+    } else if (a.status == DomainStatus::TimedOut) {
+        // No verdict on the server: its free names are asked again later, and the next
+        // "free" tests it again.
+        st.trust = Trust::Untested;
+        const QString why = QStringLiteral("服务器自检未完成: ") + test.name + QStringLiteral(": ") + a.evidence.detail;
+        releaseHeld(st, [why](const CheckAnswer& held) {
+            CheckAnswer t = CheckAnswer::Of(DomainStatus::TimedOut, held.evidence);
+            t.evidence.detail = why;
+            return t;
+        });
+    } else {
+        // A registered name read as free or unknown: this server's "free" proves nothing.
+        st.trust = Trust::Failed;
+        st.failure = a.evidence;
+        st.failure.detail = test.name + QStringLiteral(": ") + a.evidence.detail;
+        const QString why = QStringLiteral("服务器自检未通过: ") + st.failure.detail;
+        releaseHeld(st, [why](const CheckAnswer& held) {
+            CheckAnswer f = CheckAnswer::Of(DomainStatus::Failed, held.evidence);
+            f.evidence.detail = why;
+            return f;
+        });
+    }
+}
+
+void CheckEngine::releaseHeld(SelfTestState& st, const std::function<CheckAnswer(const CheckAnswer&)>& as)
+{
+    auto held = std::move(st.held);
+    st.held.clear();
+    for (auto& [item, answer] : held)
+        m_ready.emplace_back(std::move(item), as(answer));
+}
+
+void CheckEngine::abandonTests()
+{
+    // A stopped run cannot finish its tests: untested "free" names go to the timed-out list.
+    for (SelfTestState& st : m_tests) {
+        if (st.held.empty())
+            continue;
+        if (st.trust == Trust::Testing && m_inFlight.count(st.requestId) > 0 && m_grace->isActive())
+            continue; // the test is under way and may still land within the grace time
+        st.trust = Trust::Untested;
+        releaseHeld(st, [](const CheckAnswer& held) {
+            CheckAnswer t = CheckAnswer::Of(DomainStatus::TimedOut, held.evidence);
+            t.evidence.detail = QStringLiteral("服务器自检未完成");
+            return t;
+        });
+    }
+    QTimer::singleShot(0, this, &CheckEngine::schedule);
 }
 
 void CheckEngine::report(const Item& item, const CheckAnswer& a)
@@ -315,6 +440,7 @@ void CheckEngine::Stop()
     m_wake->stop();
     if (!m_inFlight.empty())
         m_grace->start(m_s.stopGraceMs);
+    abandonTests();
     m_started = true; // a run stopped before it started is over at once
     QTimer::singleShot(0, this, &CheckEngine::finishIfDone);
 }
@@ -330,6 +456,9 @@ void CheckEngine::finishIfDone()
             return;
     for (const Tld& t : std::as_const(m_tlds))
         if (!t.parked.empty())
+            return;
+    for (const SelfTestState& st : std::as_const(m_tests))
+        if (!st.held.empty())
             return;
     m_finished = true;
     m_wake->stop();

@@ -27,9 +27,10 @@ struct EngineSettings {
     int maxAttempts = 3;    // a name limited this often counts as timed out
     int easeAfter = 20;     // calm answers in a row before a widened gap narrows again
     int stopGraceMs = 1000; // after a stop, requests under way may finish this long
+    bool selfTest = true;   // a server's "free" counts once it reads a registered name as registered
 
     // From Config.ini [Main]: ServerGapMs, MaxParallel, DnsPrecheck, DnsParallel, DnsServer,
-    // ServiceTimeout. Unreadable values give the default; values out of range are clamped.
+    // ServiceTimeout, ServerSelfTest. Unreadable values give the default; values out of range are clamped.
     static EngineSettings FromConfig();
 };
 
@@ -66,6 +67,15 @@ private:
         QString name;
         int attempts = 0;
         std::optional<CheckAnswer> fallback; // the checker's immediate answer, after DNS
+        QString testKey;                     // set on a server's self-test name: never reported
+    };
+    // A server's self-test: its "free" answers wait until it has read a registered name.
+    enum class Trust { Untested, Testing, Passed, Failed };
+    struct SelfTestState {
+        Trust trust = Trust::Untested;
+        std::vector<std::pair<Item, CheckAnswer>> held;
+        Evidence failure;
+        quint64 requestId = 0; // the test's request while it is under way
     };
     struct Host {
         std::deque<Item> queue;
@@ -91,6 +101,11 @@ private:
     void onAnswer(quint64 id, const QString& hostKey, Item item, const CheckAnswer& a);
     void report(const Item& item, const CheckAnswer& a);
     void finishIfDone();
+    void holdOrReport(const Item& item, const CheckAnswer& a);
+    void onSelfTest(const Item& test, const CheckAnswer& a);
+    void releaseHeld(SelfTestState& st, const std::function<CheckAnswer(const CheckAnswer&)>& as);
+    void abandonTests();
+    int selfTestRequests() const { return m_selfTestRequests; }
     static QString tldOf(const QString& name);
 
     std::unique_ptr<DomainChecker> m_checker;
@@ -108,6 +123,8 @@ private:
     QStringList m_hostOrder;
     int m_rr = 0;
     QHash<QString, Tld> m_tlds;
+    QHash<QString, SelfTestState> m_tests;
+    int m_selfTestRequests = 0;
     std::map<quint64, std::unique_ptr<CheckRequest>> m_inFlight;
     quint64 m_nextId = 1;
     int m_dnsInFlight = 0;

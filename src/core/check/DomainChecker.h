@@ -82,4 +82,18 @@ public:
     virtual QString ServerOf(const QString& name) const = 0;
     // Starts the request; `done` is called once, later, unless the request is destroyed first.
     virtual std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) = 0;
+
+    // A name that must be registered, asked of the same server as `name`, so that the server's
+    // "free" can be trusted only once it still reads a registered name as registered. `key`
+    // is what the verdict is kept under in a run (the RDAP base or the WHOIS host); an empty
+    // `name` means the server is not tested.
+    struct SelfTest {
+        QString key;
+        QString name;
+    };
+    virtual SelfTest SelfTestFor(const QString& name) const
+    {
+        (void)name;
+        return {};
+    }
 };

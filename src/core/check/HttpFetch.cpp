@@ -11,8 +11,8 @@ constexpr qint64 ChunkBytes = 64 * 1024;
 }
 
 HttpFetch::HttpFetch(QNetworkAccessManager* nam, const QUrl& url, const QByteArray& accept, const RequestLimits& limits,
-                     bool cutIsError, Done done)
-    : m_nam(nam), m_accept(accept), m_limits(limits), m_cutIsError(cutIsError), m_done(std::move(done)),
+                     bool cutIsError, Done done, Headers headers)
+    : m_nam(nam), m_accept(accept), m_headers(std::move(headers)), m_limits(limits), m_cutIsError(cutIsError), m_done(std::move(done)),
       m_deadline(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
@@ -51,6 +51,8 @@ void HttpFetch::get(const QUrl& url)
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (!m_accept.isEmpty())
         req.setRawHeader("Accept", m_accept);
+    for (const auto& [name, value] : std::as_const(m_headers))
+        req.setRawHeader(name, value);
     m_result = HttpResult{};
     QNetworkReply* reply = m_nam->get(req);
     // Qt would otherwise buffer whatever the server sends; this keeps memory flat.
@@ -87,6 +89,8 @@ void HttpFetch::readHead(HttpResult& r) const
 {
     r.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.retryAfterMs = ParseRetryAfter(m_reply->rawHeader("Retry-After"));
+    r.etag = m_reply->rawHeader("ETag");
+    r.lastModified = m_reply->rawHeader("Last-Modified");
 }
 
 void HttpFetch::onFinished()

@@ -5,6 +5,8 @@
 #include "core/check/DomainChecker.h"
 
 #include <QByteArray>
+#include <QList>
+#include <utility>
 #include <QPointer>
 #include <QUrl>
 
@@ -19,6 +21,7 @@ struct HttpResult {
     QByteArray body;      // at most the budget
     bool truncated = false;
     int retryAfterMs = 0; // from Retry-After, 0 when absent
+    QByteArray etag, lastModified; // validators for the next conditional request
     QString errorText;
 };
 
@@ -27,8 +30,9 @@ public:
     using Done = std::function<void(const HttpResult&)>;
     // With `cutIsError` a body over the budget ends as TooLarge; otherwise reading just stops
     // there and the answer counts with the part that was read.
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
     HttpFetch(QNetworkAccessManager* nam, const QUrl& url, const QByteArray& accept, const RequestLimits& limits,
-              bool cutIsError, Done done);
+              bool cutIsError, Done done, Headers headers = {});
     ~HttpFetch() override;
 
     // A redirect may go to http or https, but never from https down to http.
@@ -47,6 +51,7 @@ private:
 
     QNetworkAccessManager* m_nam;
     QByteArray m_accept;
+    Headers m_headers;
     RequestLimits m_limits;
     bool m_cutIsError;
     Done m_done;

@@ -55,7 +55,7 @@ ServerTable ServerTable::Default()
     return t;
 }
 
-std::optional<TldServers> ServerTable::Lookup(const QString& asciiName) const
+std::optional<TldServers> ServerTable::Lookup(const QString& asciiName, QString* suffix) const
 {
     QString name = asciiName.toLower();
     if (name.endsWith(QLatin1Char('.')))
@@ -64,102 +64,34 @@ std::optional<TldServers> ServerTable::Lookup(const QString& asciiName) const
     qsizetype dot = name.indexOf(QLatin1Char('.'));
     while (dot >= 0) {
         const auto it = m_servers.constFind(name.mid(dot + 1));
-        if (it != m_servers.constEnd())
+        if (it != m_servers.constEnd()) {
+            if (suffix)
+                *suffix = it.key();
             return *it;
+        }
         dot = name.indexOf(QLatin1Char('.'), dot + 1);
     }
     return std::nullopt;
 }
 
+QByteArray ServerTable::ToJson() const
+{
+    // Sorted, so a refreshed table differs from the shipped one only where servers changed.
+    QJsonObject root;
+    for (auto it = m_servers.begin(); it != m_servers.end(); ++it) {
+        QJsonObject o;
+        o.insert(QLatin1String("rdap"), it->rdap.isEmpty() ? QJsonValue() : QJsonValue(it->rdap));
+        o.insert(QLatin1String("whois"), it->whois.isEmpty() ? QJsonValue() : QJsonValue(it->whois));
+        root.insert(it.key(), o);
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 // --- WHOIS replies -------------------------------------------------------------------------------
 
-namespace {
-struct WhoisPhrases {
-    QStringList notFound;
-    QStringList rateLimited;
-    QStringList registered = {}; // the server's own markers of a registered record
-};
-
-const WhoisPhrases& phrasesFor(const QString& server)
+WhoisReading ReadWhoisReply(const QString& server, const QString& reply, const QString& asciiName)
 {
-    static const QHash<QString, WhoisPhrases> known = {
-        {QStringLiteral("whois.cnnic.cn"),
-         {{QStringLiteral("No matching record.")},
-          {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded"), QStringLiteral("Too many")},
-          {QStringLiteral("reserved")}}},
-        {QStringLiteral("cwhois.cnnic.cn"),
-         {{QStringLiteral("No matching record.")}, {QStringLiteral("Queried interval is too short"), QStringLiteral("exceeded")}, {QStringLiteral("reserved")}}},
-        {QStringLiteral("whois.verisign-grs.com"), {{QStringLiteral("No match for")}, {QStringLiteral("rate limit")}}},
-        {QStringLiteral("whois.denic.de"), {{QStringLiteral("Status: free")}, {QStringLiteral("access control limit")}, {QStringLiteral("Status: connect")}}},
-        {QStringLiteral("whois.jprs.jp"), {{QStringLiteral("No match!!")}, {QStringLiteral("too many")}, {QStringLiteral("[Domain Name]")}}},
-        {QStringLiteral("whois.hkirc.hk"), {{QStringLiteral("The domain has not been registered.")}, {QStringLiteral("exceeded")}}},
-        {QStringLiteral("whois.twnic.net.tw"), {{QStringLiteral("No Found")}, {QStringLiteral("exceeded")}}},
-        {QStringLiteral("whois.nic.io"), {{QStringLiteral("NOT FOUND"), QStringLiteral("Domain not found.")}, {QStringLiteral("exceeded")}}},
-        {QStringLiteral("whois.nic.co"), {{QStringLiteral("No Data Found"), QStringLiteral("DOMAIN NOT FOUND")}, {QStringLiteral("exceeded")}}},
-        {QStringLiteral("whois.nic.me"), {{QStringLiteral("NOT FOUND"), QStringLiteral("Domain not found.")}, {QStringLiteral("exceeded")}}},
-    };
-    // Servers without an entry of their own: the common phrasings.
-    static const WhoisPhrases common = {
-        {QStringLiteral("No match for"), QStringLiteral("NOT FOUND"), QStringLiteral("No matching record."),
-         QStringLiteral("Status: free"), QStringLiteral("No Data Found"), QStringLiteral("Domain not found."),
-         QStringLiteral("No entries found"), QStringLiteral("The queried object does not exist"),
-         QStringLiteral("No Object Found"), QStringLiteral("No match!!"), QStringLiteral("not been registered")},
-        {QStringLiteral("rate limit"), QStringLiteral("Rate limit"), QStringLiteral("exceeded"), QStringLiteral("Too many"),
-         QStringLiteral("too many"), QStringLiteral("try again later"), QStringLiteral("Queried interval is too short"),
-         QStringLiteral("access control limit")},
-        {},
-    };
-    const QString host = server.section(QLatin1Char(':'), 0, 0).toLower();
-    const auto it = known.constFind(host);
-    return it != known.constEnd() ? *it : common;
-}
-
-bool containsAny(const QString& text, const QStringList& phrases, Qt::CaseSensitivity cs, QString* which)
-{
-    for (const QString& p : phrases) {
-        if (text.contains(p, cs)) {
-            *which = p;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Markers of a registered record that most registries print.
-const QStringList& commonRegistered()
-{
-    static const QStringList markers = {QStringLiteral("Domain Name:"),  QStringLiteral("domain:"),
-                                        QStringLiteral("Registrar:"),    QStringLiteral("Creation Date:"),
-                                        QStringLiteral("Registration Time:"), QStringLiteral("created:")};
-    return markers;
-}
-} // namespace
-
-WhoisReading ReadWhoisReply(const QString& server, const QString& reply)
-{
-    const WhoisPhrases& p = phrasesFor(server);
-    WhoisReading r;
-    if (containsAny(reply, p.rateLimited, Qt::CaseSensitive, &r.phrase)) {
-        r.verdict = WhoisVerdict::RateLimited;
-    } else if (containsAny(reply, p.notFound, Qt::CaseSensitive, &r.phrase)) {
-        r.verdict = WhoisVerdict::Free;
-    } else if (containsAny(reply, p.registered, Qt::CaseSensitive, &r.phrase)
-               || containsAny(reply, commonRegistered(), Qt::CaseInsensitive, &r.phrase)) {
-        r.verdict = WhoisVerdict::Taken;
-    } else {
-        // Unknown words prove nothing: a broken server must not hide a free name as taken.
-        r.verdict = WhoisVerdict::Unknown;
-        const QStringList lines = reply.split(QLatin1Char('\n'));
-        for (const QString& l : lines) {
-            if (!l.trimmed().isEmpty()) {
-                r.phrase = l.trimmed().left(200);
-                break;
-            }
-        }
-        if (r.phrase.isEmpty())
-            r.phrase = QStringLiteral("空回答");
-    }
-    return r;
+    return WhoisTable::Default()->Read(server, asciiName, reply);
 }
 
 // --- asking --------------------------------------------------------------------------------------
@@ -178,8 +110,10 @@ QString hostOfWhois(const QString& server)
 // One WHOIS exchange on TCP: the name and CR LF out, everything until the server closes in.
 class WhoisRequest : public CheckRequest {
 public:
-    WhoisRequest(const QString& server, const QString& ace, const RequestLimits& limits, DomainChecker::Done done)
-        : m_server(server.section(QLatin1Char(':'), 0, 0)), m_done(std::move(done))
+    WhoisRequest(const QString& server, const QString& ace, const QString& rdapHost, std::shared_ptr<const WhoisTable> table,
+                 const RequestLimits& limits, DomainChecker::Done done)
+        : m_server(server.section(QLatin1Char(':'), 0, 0)), m_ace(ace), m_rdapHost(rdapHost), m_table(std::move(table)),
+          m_done(std::move(done))
     {
         const quint16 port = server.contains(QLatin1Char(':')) ? quint16(server.section(QLatin1Char(':'), 1).toUInt()) : 43;
         m_socket = new QTcpSocket(this);
@@ -188,7 +122,8 @@ public:
         connect(m_timer, &QTimer::timeout, this, [this] {
             finish(CheckAnswer::Of(DomainStatus::TimedOut, {EvidenceSource::Whois, m_server, QStringLiteral("超时")}));
         });
-        connect(m_socket, &QTcpSocket::connected, this, [this, ace] { m_socket->write(ace.toLatin1() + "\r\n"); });
+        connect(m_socket, &QTcpSocket::connected, this,
+                [this] { m_socket->write(m_table->QueryFor(m_server, m_ace, m_rdapHost) + "\r\n"); });
         connect(m_socket, &QTcpSocket::readyRead, this, [this] {
             m_reply += m_socket->read(WhoisBytes - m_reply.size());
             if (m_reply.size() >= WhoisBytes)
@@ -220,11 +155,14 @@ private:
         if (m_finished)
             return;
         m_reply += m_socket->read(WhoisBytes - m_reply.size());
-        const WhoisReading r = ReadWhoisReply(m_server, QString::fromUtf8(m_reply));
-        const Evidence ev{EvidenceSource::Whois, m_server, r.phrase};
+        const WhoisReading r = m_table->Read(m_server, m_ace, m_table->Decode(m_server, m_reply, m_rdapHost), m_rdapHost);
+        const Evidence ev{EvidenceSource::Whois, m_server, r.line};
         switch (r.verdict) {
         case WhoisVerdict::Free: finish(CheckAnswer::Of(DomainStatus::Free, ev)); return;
         case WhoisVerdict::Taken: finish(CheckAnswer::Of(DomainStatus::Taken, ev)); return;
+        case WhoisVerdict::Reserved:
+            finish(CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Whois, m_server, QStringLiteral("保留: ") + r.line}));
+            return;
         case WhoisVerdict::RateLimited: {
             CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
             a.rateLimited = true;
@@ -247,6 +185,9 @@ private:
     }
 
     QString m_server;
+    QString m_ace;
+    QString m_rdapHost;
+    std::shared_ptr<const WhoisTable> m_table;
     DomainChecker::Done m_done;
     QTcpSocket* m_socket;
     QTimer* m_timer;
@@ -261,7 +202,11 @@ bool mentionsLimit(const QByteArray& body)
 }
 } // namespace
 
-RegistryChecker::RegistryChecker(ServerTable table) : m_table(std::move(table)), m_nam(std::make_unique<QNetworkAccessManager>()) {}
+RegistryChecker::RegistryChecker(ServerTable table, std::shared_ptr<const WhoisTable> whois)
+    : m_table(std::move(table)), m_whois(whois ? std::move(whois) : std::make_shared<const WhoisTable>()),
+      m_nam(std::make_unique<QNetworkAccessManager>())
+{
+}
 
 RegistryChecker::~RegistryChecker() = default;
 
@@ -335,5 +280,43 @@ std::unique_ptr<CheckRequest> RegistryChecker::Start(const QString& name, const 
         return std::make_unique<HttpFetch>(m_nam.get(), url, QByteArrayLiteral("application/rdap+json"), l, false,
                                            [host, done = std::move(done)](const HttpResult& r) { done(ClassifyRdap(host, r)); });
     }
-    return std::make_unique<WhoisRequest>(servers ? servers->whois : QString(), ace, limits, std::move(done));
+    const QString rdapHost = servers ? QUrl(servers->rdap).host() : QString();
+    return std::make_unique<WhoisRequest>(servers ? servers->whois : QString(), ace, rdapHost, m_whois, limits, std::move(done));
+}
+
+DomainChecker::SelfTest RegistryChecker::SelfTestFor(const QString& name) const
+{
+    const QString ace = AsciiName(name);
+    QString suffix;
+    const std::optional<TldServers> servers = m_table.Lookup(ace, &suffix);
+    if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty()))
+        return {};
+    SelfTest t;
+    t.key = servers->rdap.isEmpty() ? QStringLiteral("whois ") + hostOfWhois(servers->whois) : QStringLiteral("rdap ") + servers->rdap;
+    // A canary only counts when it goes to the very same server (and RDAP base) as the name.
+    auto sameServer = [&](const QString& canary) {
+        if (canary.isEmpty() || AsciiName(canary).isEmpty())
+            return false;
+        const std::optional<TldServers> s = m_table.Lookup(canary);
+        return s && s->rdap == servers->rdap && hostOfWhois(s->whois) == hostOfWhois(servers->whois);
+    };
+    QStringList candidates;
+    const QString whoisHost = servers->whois.section(QLatin1Char(':'), 0, 0).toLower();
+    if (!whoisHost.isEmpty()) {
+        candidates << m_whois->CanaryFor(whoisHost);
+        // The domain the registry's WHOIS host lives under (whois.nic.it → nic.it) exists.
+        const qsizetype dot = whoisHost.indexOf(QLatin1Char('.'));
+        if (dot > 0 && whoisHost.count(QLatin1Char('.')) >= 2)
+            candidates << whoisHost.mid(dot + 1);
+    }
+    // Every generic TLD (they all speak RDAP) keeps nic.<tld> for its registry.
+    if (!servers->rdap.isEmpty())
+        candidates << QStringLiteral("nic.") + suffix;
+    for (const QString& c : std::as_const(candidates)) {
+        if (sameServer(c)) {
+            t.name = c;
+            return t;
+        }
+    }
+    return {};
 }

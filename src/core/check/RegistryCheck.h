@@ -3,6 +3,7 @@
 // Only a registry's own "not found" makes a name free.
 
 #include "core/check/DomainChecker.h"
+#include "core/check/WhoisTable.h"
 
 #include <QHash>
 #include <QString>
@@ -23,31 +24,31 @@ public:
     // The table in use: tld-servers.json of the current directory when there is one,
     // else the one shipped beside the program.
     static ServerTable Default();
-    // The entry of the longest suffix of `asciiName` that the table knows (com.cn before cn).
-    std::optional<TldServers> Lookup(const QString& asciiName) const;
+    // The entry of the longest suffix of `asciiName` that the table knows (com.cn before cn);
+    // `suffix` gets that suffix.
+    std::optional<TldServers> Lookup(const QString& asciiName, QString* suffix = nullptr) const;
     int size() const { return int(m_servers.size()); }
+    const QHash<QString, TldServers>& All() const { return m_servers; }
+    void Set(const QString& tld, const TldServers& s) { m_servers.insert(tld, s); }
+    // Written back as JSON in the shipped format, TLDs in order.
+    QByteArray ToJson() const;
 
 private:
     QHash<QString, TldServers> m_servers;
 };
 
-enum class WhoisVerdict { Free, Taken, RateLimited, Unknown };
-struct WhoisReading {
-    WhoisVerdict verdict = WhoisVerdict::Unknown;
-    QString phrase; // the phrase that decided, or the reply's first line when none did
-};
-// Reads a WHOIS reply with the phrases of the server that sent it: "not found" → free, a
-// rate-limit phrase → limited, a registered-record marker → taken, anything else → unknown.
-WhoisReading ReadWhoisReply(const QString& server, const QString& reply);
+// Reads a WHOIS reply with the shipped reply table (whois-servers.json): see WhoisTable.
+WhoisReading ReadWhoisReply(const QString& server, const QString& reply, const QString& asciiName = {});
 
 // RDAP, else WHOIS, by the longest suffix the server table knows.
 class RegistryChecker : public DomainChecker {
 public:
-    explicit RegistryChecker(ServerTable table);
+    explicit RegistryChecker(ServerTable table, std::shared_ptr<const WhoisTable> whois = WhoisTable::Default());
     ~RegistryChecker() override;
     std::optional<CheckAnswer> Immediate(const QString& name) const override;
     QString ServerOf(const QString& name) const override;
     std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) override;
+    SelfTest SelfTestFor(const QString& name) const override;
 
     // The ASCII (IDNA) form of a name, empty when it is no valid domain name.
     static QString AsciiName(const QString& name);
@@ -56,5 +57,6 @@ public:
 
 private:
     ServerTable m_table;
+    std::shared_ptr<const WhoisTable> m_whois;
     std::unique_ptr<class QNetworkAccessManager> m_nam;
 };

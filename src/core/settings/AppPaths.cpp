@@ -85,13 +85,40 @@ void SetConfigOverride(const QString& file)
     configOverride() = file;
 }
 
-QStringList ServerTableCandidates()
+namespace {
+// The current directory first, unless it is the program's own folder: the copy shipped there
+// must not shadow a fresher table in the user's data folder.
+QStringList dataFileCandidates(const QString& name)
 {
-    QStringList dirs{QDir::currentPath()};
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStringList dirs;
+    const QString cwd = QDir::currentPath();
+    if (QFileInfo(cwd).canonicalFilePath() != QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath())
+        dirs << cwd;
+    const QString data = UserDataDir();
     if (!data.isEmpty())
         dirs << data;
-    return inDirs(QStringLiteral("tld-servers.json"), dirs + programDirs());
+    return inDirs(name, dirs + programDirs());
+}
+} // namespace
+
+QString UserDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QStringList ServerTableCandidates()
+{
+    return dataFileCandidates(QStringLiteral("tld-servers.json"));
+}
+
+QStringList WhoisTableCandidates()
+{
+    return dataFileCandidates(QStringLiteral("whois-servers.json"));
+}
+
+QString FindWhoisTable()
+{
+    return firstExisting(WhoisTableCandidates());
 }
 
 QString FindServerTable()

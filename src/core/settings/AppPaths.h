@@ -19,10 +19,15 @@ QString MissingDictionaryText();
 QString ConfigFile();
 void SetConfigOverride(const QString& file);
 
-// tld-servers.json: the current directory, the user's data folder, beside the program, the
-// share folder; first that exists, empty when none.
+// tld-servers.json: the current directory (unless it is the program's own folder), the
+// user's data folder, beside the program, the share folder; first that exists, empty when none.
 QStringList ServerTableCandidates();
 QString FindServerTable();
+// whois-servers.json, how each WHOIS server words its replies: looked for the same way.
+QStringList WhoisTableCandidates();
+QString FindWhoisTable();
+// ~/.local/share/Quillmere: where a refreshed server table is written.
+QString UserDataDir();
 
 // Tests run beside a built dictionary they must not see: look only in the current directory.
 void SetDictionaryInCurrentDirOnly(bool on);

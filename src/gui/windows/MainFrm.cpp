@@ -6,6 +6,7 @@
 #include "gui/windows/DictionaryFrm.h"
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
+#include "core/check/ServerUpdate.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
 #include "gui/widgets/ClearMemoryHelper.h"
@@ -115,6 +116,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
     connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
     connect(m_ui->menuSaveResults, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuSaveResultsClick));
+    connect(m_ui->menuUpdateServers, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuUpdateServersClick));
     connect(m_ui->GoToN, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToNClick));
     connect(m_ui->GoToFirst, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToFirstClick));
     connect(m_ui->GoToLast, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::GoToLastClick));
@@ -262,6 +264,31 @@ void TFrmMain::contextMenuEvent(QContextMenuEvent* e)
 }
 
 // --- settings menu -------------------------------------------------------------------------------
+
+void TFrmMain::menuUpdateServersClick()
+{
+    UpdateServers(false);
+}
+
+void TFrmMain::UpdateServers(bool quiet)
+{
+    if (m_serverUpdate) {
+        if (!quiet)
+            ui::ShowMessage(QStringLiteral("正在更新查询服务器，请稍候。"));
+        return;
+    }
+    // A run under way keeps the table it started with; the next run reads the new one.
+    m_serverUpdate = new ServerUpdate(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000, this);
+    m_ui->stabar->showMessage(QStringLiteral("正在更新查询服务器…"));
+    connect(m_serverUpdate, &ServerUpdate::finished, this, [this, quiet](const ServerUpdate::Result& r) {
+        m_serverUpdate->deleteLater();
+        m_serverUpdate = nullptr;
+        m_ui->stabar->showMessage(r.message, 15000);
+        if (!quiet)
+            ui::ShowMessage(r.message);
+    });
+    m_serverUpdate->Start();
+}
 
 void TFrmMain::menuOnTopClick()
 {

@@ -48,6 +48,9 @@ public:
     // "保存结果…": one of the three lists, with each status's evidence, as .xlsx or .csv.
     void menuSaveResultsClick();
     void menuSkinClick(int value);
+    void menuUpdateServersClick();
+    // Refreshes the registries' server table; `quiet` reports in the status bar, not a box.
+    void UpdateServers(bool quiet);
 
     // Builders.
     void cbDictChange();
@@ -106,6 +109,7 @@ private:
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
     CheckEngine* m_engine = nullptr;
+    class ServerUpdate* m_serverUpdate = nullptr;
     QAction* mRetryBusy = nullptr;
     QStringList m_retryNames;
     TFrmDictionary* m_dictionary = nullptr;

@@ -1,0 +1,35 @@
+// Reading a 1 MiB WHOIS reply with the shipped reply table, for every entry of it: no phrase may
+// make the reading slow down on long or odd replies.
+#include "Bench.h"
+#include "core/check/WhoisTable.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+void BenchWhois()
+{
+    WhoisTable table;
+    if (!table.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/whois-servers.json")))
+        qFatal("no whois-servers.json beside the benchmark");
+    const int MiB = 1024 * 1024;
+    // A registered record's lines over and over; one line of a megabyte; near-misses of the
+    // phrases that print a name, which make a careless pattern retry at every position.
+    QString records;
+    while (records.size() < MiB)
+        records += QStringLiteral("Domain Name: EXAMPLE.COM\r\nRegistrar: Example Registrar, Inc.\r\n"
+                                  "% Terms of use: lookups are rate limited; no match for abuse.\r\n");
+    const QString oneLine = QString(MiB, QLatin1Char('a'));
+    QString nearMiss;
+    while (nearMiss.size() < MiB)
+        nearMiss += QStringLiteral("No match for \"xxxxxxxxxxxxxxxx Domain  is free  is available for purchase ");
+    QStringList hosts = table.Hosts();
+    hosts << QStringLiteral("whois.nic.academy"); // read by the generic reading
+    double worst = 0;
+    for (const QString* reply : {&records, &oneLine, &nearMiss}) {
+        for (const QString& host : std::as_const(hosts)) {
+            const double s = SecondsOf([&] { table.Read(host, QStringLiteral("quill.example"), *reply); });
+            worst = std::max(worst, s);
+        }
+    }
+    Report("whois_read_1mib_ms", worst * 1000.0, "ms");
+}

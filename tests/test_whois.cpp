@@ -1,0 +1,291 @@
+// Reading WHOIS replies: the order of the rules, the shipped reply table against excerpts of
+// real replies, and that every server the program asks by WHOIS alone has an entry of its own.
+#include "core/check/RegistryCheck.h"
+#include "core/check/WhoisTable.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+WhoisTable tableOf(const char* json)
+{
+    WhoisTable t;
+    QString error;
+    EXPECT_TRUE(t.LoadJson(QByteArray(json), &error)) << error.toStdString();
+    return t;
+}
+
+QJsonDocument readJson(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return QJsonDocument::fromJson(f.readAll());
+}
+
+const QString DataDir = QStringLiteral(QUILLMERE_SOURCE_DIR "/data");
+
+const char* VerdictName(WhoisVerdict v)
+{
+    switch (v) {
+    case WhoisVerdict::Free: return "free";
+    case WhoisVerdict::Taken: return "taken";
+    case WhoisVerdict::Reserved: return "reserved";
+    case WhoisVerdict::RateLimited: return "limited";
+    case WhoisVerdict::Unknown: return "unknown";
+    }
+    return "?";
+}
+
+} // namespace
+
+// The rules in their order, on a small table of one server.
+TEST(WhoisReading, RulesInOrder)
+{
+    const WhoisTable t = tableOf(R"({
+      "servers": { "whois.example": {
+        "free": ["Status: AVAILABLE", "{name} is free"],
+        "taken": ["Status: ok"],
+        "reserved": ["Status: RESERVED"],
+        "limited": ["only 1 request per second allowed"],
+        "source": "test" } } })");
+    const struct {
+        const char* reply;
+        const char* name;
+        WhoisVerdict verdict;
+        const char* line; // the deciding line
+    } cases[] = {
+        // A free statement beats the record marker that echoes the name.
+        {"Domain:   quill.example\nStatus:      AVAILABLE\n", "quill.example", WhoisVerdict::Free, "Status: AVAILABLE"},
+        // Letter case and white space do not matter.
+        {"STATUS:\tavailable\r\n", "quill.example", WhoisVerdict::Free, "STATUS: available"},
+        // A statement that prints a name counts only for the name asked.
+        {"quill.example is free\n", "quill.example", WhoisVerdict::Free, "quill.example is free"},
+        {"QUILL.EXAMPLE. is free\n", "quill.example", WhoisVerdict::Free, "QUILL.EXAMPLE. is free"},
+        {"other.example is free\n", "quill.example", WhoisVerdict::Unknown, "other.example is free"},
+        {"Domain: quill.example\nStatus: RESERVED\n", "quill.example", WhoisVerdict::Reserved, "Status: RESERVED"},
+        {"Domain: quill.example\nStatus: ok\n", "quill.example", WhoisVerdict::Taken, "Status: ok"},
+        // A record whose terms of use mention limits is a record, not a rate limit.
+        {"Status: ok\n% only 1 request per second allowed\n", "quill.example", WhoisVerdict::Taken, "Status: ok"},
+        {"% only 1 request per second allowed, try again later\n", "quill.example", WhoisVerdict::RateLimited,
+         "% only 1 request per second allowed, try again later"},
+        // A word inside another does not count.
+        {"Status: AVAILABLEISH\n", "quill.example", WhoisVerdict::Unknown, "Status: AVAILABLEISH"},
+        // Nothing known: the first line that is no comment is the evidence.
+        {"% header\n\n  Service  temporarily unavailable. \n", "quill.example", WhoisVerdict::Unknown,
+         "Service temporarily unavailable."},
+        {"", "quill.example", WhoisVerdict::Unknown, "空回答"},
+    };
+    for (const auto& c : cases) {
+        const WhoisReading r = t.Read(QStringLiteral("whois.example:43"), QLatin1String(c.name), QString::fromUtf8(c.reply));
+        EXPECT_STREQ(VerdictName(r.verdict), VerdictName(c.verdict)) << c.reply;
+        EXPECT_EQ(r.line, QString::fromUtf8(c.line)) << c.reply;
+    }
+}
+
+// The generic reading, for servers without an entry: its phrases count only in the reply's own
+// lines, so boilerplate about names that are "not found" can never make a name free.
+TEST(WhoisReading, GenericPhrasesIgnoreCommentsAndTerms)
+{
+    const WhoisTable t = tableOf("{}");
+    const QString host = QStringLiteral("whois.unknown.example");
+    const struct {
+        const char* reply;
+        WhoisVerdict verdict;
+    } cases[] = {
+        {"No match for \"QUILL.EXAMPLE\".\n>>> Last update of whois database <<<\n", WhoisVerdict::Free},
+        {"No match for \"OTHER.EXAMPLE\".\n", WhoisVerdict::Unknown},
+        {"% No entries found\n", WhoisVerdict::Unknown},
+        {"Registrar: Example Registrar\n>>> Last update <<<\nIf the domain is NOT FOUND\nNOT FOUND\n", WhoisVerdict::Taken},
+        {"Domain Name: QUILL.EXAMPLE\nCreation Date: 2001-01-01\n\nTERMS OF USE: too many queries will be rate limited.\n"
+         "Domain not found replies mean nothing here.\n",
+         WhoisVerdict::Taken},
+        {"# rate limit exceeded\n", WhoisVerdict::Unknown},
+        {"Query rate limit exceeded. Try again later.\n", WhoisVerdict::RateLimited},
+        {"The domain quill.example is reserved.\n", WhoisVerdict::Reserved},
+        {"Domain: quill.example\n", WhoisVerdict::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(VerdictName(t.Read(host, QStringLiteral("quill.example"), QString::fromUtf8(c.reply)).verdict),
+                     VerdictName(c.verdict))
+            << c.reply;
+}
+
+TEST(WhoisReading, QueryFormCharsetAndFamilies)
+{
+    const WhoisTable t = tableOf(R"({
+      "servers": { "whois.jp.example": { "free": ["No match!!"], "query": "{name}/e", "source": "test" },
+                   "whois.latin.example": { "free": ["nincs találat"], "charset": "ISO-8859-2", "source": "test" } },
+      "families": { "backend": { "rdap": ["rdap.backend.example"], "hosts": ["whois.named.example"],
+                                 "free": ["The queried object does not exist"], "source": "test" } } })");
+    EXPECT_EQ(t.QueryFor(QStringLiteral("whois.jp.example"), QStringLiteral("quill.jp")), QByteArray("quill.jp/e"));
+    EXPECT_EQ(t.QueryFor(QStringLiteral("whois.other.example"), QStringLiteral("quill.jp")), QByteArray("quill.jp"));
+
+    // "találat" in ISO-8859-2: á is 0xE1.
+    const QString text = t.Decode(QStringLiteral("whois.latin.example"), QByteArray("nincs tal\xe1lat"));
+    EXPECT_EQ(t.Read(QStringLiteral("whois.latin.example"), QStringLiteral("a.hu"), text).verdict, WhoisVerdict::Free);
+    // Bytes that are no UTF-8 still arrive as text.
+    EXPECT_FALSE(t.Decode(QStringLiteral("whois.other.example"), QByteArray("caf\xe9")).isEmpty());
+
+    using C = WhoisTable::Coverage;
+    EXPECT_EQ(t.CoverageOf(QStringLiteral("whois.jp.example")), C::Own);
+    EXPECT_EQ(t.CoverageOf(QStringLiteral("whois.named.example")), C::Family);
+    EXPECT_EQ(t.CoverageOf(QStringLiteral("whois.nic.tld"), QStringLiteral("rdap.backend.example")), C::Family);
+    EXPECT_EQ(t.CoverageOf(QStringLiteral("whois.nic.tld"), QStringLiteral("rdap.elsewhere.example")), C::Generic);
+    EXPECT_EQ(t.Read(QStringLiteral("whois.nic.tld"), QStringLiteral("a.tld"), QStringLiteral("% The queried object does not exist"),
+                     QStringLiteral("rdap.backend.example"))
+                  .verdict,
+              WhoisVerdict::Free);
+
+    WhoisTable broken;
+    EXPECT_FALSE(broken.LoadJson("{ not json"));
+    // A broken file leaves the generic reading.
+    EXPECT_EQ(broken.Read(QStringLiteral("h"), QString(), QStringLiteral("Registrar: X")).verdict, WhoisVerdict::Taken);
+}
+
+// Short excerpts of real replies (each with its source) against the shipped table.
+class ShippedTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(table.Load(DataDir + QStringLiteral("/whois-servers.json"), &error)) << error.toStdString();
+        excerpts = readJson(QStringLiteral(QUILLMERE_SOURCE_DIR "/tests/data/whois-excerpts.json")).array();
+        ASSERT_FALSE(excerpts.isEmpty());
+    }
+    WhoisTable table;
+    QJsonArray excerpts;
+};
+
+TEST_F(ShippedTable, ExcerptsOfRealRepliesReadAsTheyShould)
+{
+    int free = 0, taken = 0;
+    for (const QJsonValue& v : std::as_const(excerpts)) {
+        const QJsonObject e = v.toObject();
+        const QString host = e.value(QLatin1String("server")).toString();
+        const QString rdap = e.value(QLatin1String("rdap")).toString();
+        const QString kind = e.value(QLatin1String("kind")).toString();
+        const QString name = e.value(QLatin1String("name")).toString();
+        const WhoisReading r = table.Read(host, name, e.value(QLatin1String("text")).toString(), rdap);
+        const std::string where = (host + QLatin1Char(' ') + kind + QLatin1Char(' ') + name).toStdString();
+        EXPECT_FALSE(e.value(QLatin1String("source")).toString().isEmpty()) << where;
+        if (kind == QLatin1String("free")) {
+            ++free;
+            EXPECT_STREQ(VerdictName(r.verdict), "free") << where << " decided by: " << r.line.toStdString();
+        } else if (kind == QLatin1String("taken")) {
+            ++taken;
+            // A server whose records carry no marker of their own can only be said not free.
+            const WhoisTable::Entry* entry = table.EntryFor(host, rdap);
+            if (entry && entry->taken.isEmpty() && table.CoverageOf(host, rdap) == WhoisTable::Coverage::Own)
+                EXPECT_NE(r.verdict, WhoisVerdict::Free) << where;
+            else
+                EXPECT_TRUE(r.verdict == WhoisVerdict::Taken || r.verdict == WhoisVerdict::Reserved)
+                    << where << " read as " << VerdictName(r.verdict) << ": " << r.line.toStdString();
+        } else if (kind == QLatin1String("reserved")) {
+            EXPECT_STREQ(VerdictName(r.verdict), "reserved") << where << ": " << r.line.toStdString();
+        } else if (kind == QLatin1String("limited")) {
+            EXPECT_STREQ(VerdictName(r.verdict), "limited") << where << ": " << r.line.toStdString();
+        }
+    }
+    EXPECT_GT(free, 100);
+    EXPECT_GT(taken, 100);
+}
+
+// The rule no entry may break: a registered record never reads as free, whatever its server's
+// boilerplate and free replies put around it.
+TEST_F(ShippedTable, ARegisteredRecordNeverReadsAsFree)
+{
+    QHash<QString, QStringList> boilerplate; // host -> the lines of its free replies but the deciding one
+    QHash<QString, QStringList> records;     // host -> its registered excerpts
+    for (const QJsonValue& v : std::as_const(excerpts)) {
+        const QJsonObject e = v.toObject();
+        const QString host = e.value(QLatin1String("server")).toString();
+        const QString text = e.value(QLatin1String("text")).toString();
+        const QString kind = e.value(QLatin1String("kind")).toString();
+        if (kind == QLatin1String("taken")) {
+            records[host] << text;
+        } else if (kind == QLatin1String("free")) {
+            // Every line of a free reply that is not itself a free statement.
+            const QString name = e.value(QLatin1String("name")).toString();
+            for (const QString& l : text.split(QLatin1Char('\n')))
+                if (table.Read(host, name, l).verdict != WhoisVerdict::Free)
+                    boilerplate[host] << l;
+        }
+    }
+    // Terms of use that talk about free names, as registries' notices do.
+    const QString notices = QStringLiteral(
+        "% The domain is NOT FOUND in some databases; No match for a domain does not mean it is free.\n"
+        ">>> Last update of WHOIS database: 2026-01-01T00:00:00Z <<<\n"
+        "NOTICE: if the domain is not found, No Data Found or Domain not found may be shown. Status: AVAILABLE\n");
+    const QString generic = QStringLiteral("Domain Name: QUILL.TEST\nRegistrar: Example Registrar\n"
+                                           "Creation Date: 2001-01-01T00:00:00Z\nName Server: NS1.EXAMPLE.NET\n");
+    QStringList hosts = table.Hosts();
+    for (auto it = records.begin(); it != records.end(); ++it)
+        if (!hosts.contains(it.key()))
+            hosts << it.key();
+    int checked = 0;
+    for (const QString& host : std::as_const(hosts)) {
+        QStringList recs = records.value(host);
+        if (recs.isEmpty())
+            recs << generic;
+        for (const QString& rec : std::as_const(recs)) {
+            for (const QString& reply : {rec, rec + QLatin1Char('\n') + notices, notices + rec,
+                                         boilerplate.value(host).join(QLatin1Char('\n')) + QLatin1Char('\n') + rec}) {
+                const WhoisReading r = table.Read(host, QStringLiteral("quill.test"), reply);
+                EXPECT_NE(r.verdict, WhoisVerdict::Free) << host.toStdString() << " read a record as free by: "
+                                                         << r.line.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 4 * 148);
+}
+
+// Every host of a domain type with no RDAP has an entry of its own; every other WHOIS host is
+// read by a family entry or the generic reading. Every entry says what it rests on.
+TEST_F(ShippedTable, EveryWhoisOnlyServerHasAnEntryOfItsOwn)
+{
+    ServerTable servers;
+    ASSERT_TRUE(servers.Load(DataDir + QStringLiteral("/tld-servers.json")));
+    QSet<QString> whoisOnly, others;
+    QHash<QString, QString> rdapOf;
+    for (auto it = servers.All().begin(); it != servers.All().end(); ++it) {
+        if (it->whois.isEmpty())
+            continue;
+        if (it->rdap.isEmpty()) {
+            whoisOnly.insert(it->whois);
+        } else {
+            others.insert(it->whois);
+            rdapOf.insert(it->whois, QUrl(it->rdap).host());
+        }
+    }
+    EXPECT_EQ(whoisOnly.size(), 148);
+    RegistryChecker checker(servers, std::make_shared<WhoisTable>(std::move(table)));
+    WhoisTable reloaded;
+    ASSERT_TRUE(reloaded.Load(DataDir + QStringLiteral("/whois-servers.json")));
+    for (const QString& host : std::as_const(whoisOnly)) {
+        EXPECT_EQ(reloaded.CoverageOf(host), WhoisTable::Coverage::Own) << host.toStdString();
+        const WhoisTable::Entry* e = reloaded.EntryFor(host);
+        if (!e)
+            continue;
+        EXPECT_FALSE(e->source.isEmpty()) << host.toStdString();
+    }
+    int family = 0, generic = 0;
+    for (const QString& host : std::as_const(others)) {
+        switch (reloaded.CoverageOf(host, rdapOf.value(host))) {
+        case WhoisTable::Coverage::Own:
+        case WhoisTable::Coverage::Family: ++family; break;
+        case WhoisTable::Coverage::Generic: ++generic; break;
+        }
+    }
+    std::printf("WHOIS hosts: %d with an entry of their own (WHOIS-only), %d others read by an entry or family, "
+                "%d by the generic reading\n",
+                int(whoisOnly.size()), family, generic);
+    EXPECT_GT(family, 600);
+    EXPECT_EQ(family + generic, int(others.size()));
+}
