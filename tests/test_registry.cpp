@@ -268,12 +268,12 @@ TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
 class Engine : public TempDirTest {
 protected:
     // A table whose TLDs t0 … tN are spread over the given RDAP services.
-    void writeTable(const QList<LocalService*>& hosts, int tlds, const QString& whoisFor = QString())
+    void writeTable(const QList<LocalService*>& hosts, int tlds, const QString& whoisFor = QString(), const QString& prefix = QStringLiteral("t"))
     {
         QJsonObject table;
         for (int i = 0; i < tlds; ++i) {
             LocalService* h = hosts[i % hosts.size()];
-            table.insert(QStringLiteral("t%1").arg(i), QJsonObject{{QStringLiteral("rdap"), h->baseUrl().toString() + QStringLiteral("/")},
+            table.insert(prefix + QString::number(i), QJsonObject{{QStringLiteral("rdap"), h->baseUrl().toString() + QStringLiteral("/")},
                                                                    {QStringLiteral("whois"), QJsonValue()}});
         }
         if (!whoisFor.isEmpty())
@@ -472,26 +472,27 @@ TEST_F(Engine, AServerThatSaysFreeToEverythingMakesNoNameFree)
     ASSERT_TRUE(sound.start());
     stale.setHandler([](const QString&, const QByteArray&) { return status(404); }); // a moved base
     sound.setHandler([](const QString& d, const QByteArray&) { return status(d.startsWith(QLatin1String("free")) ? 404 : 200); });
-    writeTable({&stale, &sound}, 2); // t0 on the stale server, t1 on the sound one
+    writeTable({&stale, &sound}, 2, {}, QStringLiteral("tld")); // tld0 on the stale server, tld1 on the sound one
     EngineSettings s = fastSettings();
     s.selfTest = true;
-    const QList<Arrival> got = runEngine(registries(), s, Q({"free1.t0", "free2.t0", "taken.t0", "free1.t1", "free2.t1", "taken.t1"}));
+    const QList<Arrival> got =
+        runEngine(registries(), s, Q({"free1.tld0", "free2.tld0", "taken.tld0", "free1.tld1", "free2.tld1", "taken.tld1"}));
     ASSERT_EQ(got.size(), 6);
     QMap<QString, CheckAnswer> by;
     for (const Arrival& a : got)
         by.insert(a.name, a.answer);
-    for (const char* n : {"free1.t0", "free2.t0", "taken.t0"}) {
+    for (const char* n : {"free1.tld0", "free2.tld0", "taken.tld0"}) {
         // 404 for the registered test name too: nothing this server says is "free" any more.
         EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Failed) << n;
         EXPECT_FALSE(by[QLatin1String(n)].listFree) << n;
     }
-    EXPECT_EQ(by[QStringLiteral("free1.t0")].evidence.detail, QStringLiteral("服务器自检未通过: nic.t0: 404"));
-    EXPECT_EQ(by[QStringLiteral("free1.t1")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("free2.t1")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("taken.t1")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("free1.tld0")].evidence.detail, QStringLiteral("服务器自检未通过: nic.tld0: 404"));
+    EXPECT_EQ(by[QStringLiteral("free1.tld1")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("free2.tld1")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("taken.tld1")].status, DomainStatus::Taken);
     // One test per server and run, never shown as an answer.
-    EXPECT_EQ(stale.domains().count(QStringLiteral("nic.t0")), 1);
-    EXPECT_EQ(sound.domains().count(QStringLiteral("nic.t1")), 1);
+    EXPECT_EQ(stale.domains().count(QStringLiteral("nic.tld0")), 1);
+    EXPECT_EQ(sound.domains().count(QStringLiteral("nic.tld1")), 1);
     EXPECT_EQ(sound.domains().size(), 4);
 }
 
@@ -517,7 +518,7 @@ TEST_F(Engine, StopAndDeadlinesHoldWhileATestIsUnderWay)
 {
     LocalService r;
     ASSERT_TRUE(r.start());
-    writeTable({&r}, 1);
+    writeTable({&r}, 1, {}, QStringLiteral("tld"));
     CheckEngine* running = nullptr;
     bool stopOnTest = true;
     r.setHandler([&](const QString& d, const QByteArray&) {
@@ -540,7 +541,7 @@ TEST_F(Engine, StopAndDeadlinesHoldWhileATestIsUnderWay)
         running = &engine;
         QList<Arrival> got;
         engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) { got << Arrival{tag, name, a}; });
-        engine.Add(1, QStringLiteral("free.t0"));
+        engine.Add(1, QStringLiteral("free.tld0"));
         QEventLoop loop;
         QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
         engine.Start();

@@ -114,16 +114,17 @@ TEST_F(EngineSettingsTest, DefaultsClampsAndUnreadableValues)
     EXPECT_EQ(d.dnsParallel, 32);
     EXPECT_TRUE(d.dnsServer.isEmpty());
     EXPECT_EQ(d.timeoutMs, 30000);
+    EXPECT_TRUE(d.selfTest);
 
     const struct {
         const char* ini;
         int gap, parallel;
-        bool dns;
+        bool dns, selfTest;
     } cases[] = {
-        {"ServerGapMs=50\nMaxParallel=0\n", 100, 1, true},
-        {"ServerGapMs=2500\nMaxParallel=500\nDnsPrecheck=0\n", 2500, 64, false},
-        {"ServerGapMs=fast\nMaxParallel=\nDnsPrecheck=yes\n", 600, 16, true},
-        {"ServerGapMs= 700 \nMaxParallel=8\n", 700, 8, true},
+        {"ServerGapMs=50\nMaxParallel=0\n", 100, 1, true, true},
+        {"ServerGapMs=2500\nMaxParallel=500\nDnsPrecheck=0\nServerSelfTest=0\n", 2500, 64, false, false},
+        {"ServerGapMs=fast\nMaxParallel=\nDnsPrecheck=yes\nServerSelfTest=off\n", 600, 16, true, true},
+        {"ServerGapMs= 700 \nMaxParallel=8\n", 700, 8, true, true},
     };
     for (const auto& c : cases) {
         writeFile(QStringLiteral("Config.ini"), QByteArray("[Main]\n") + c.ini);
@@ -131,6 +132,7 @@ TEST_F(EngineSettingsTest, DefaultsClampsAndUnreadableValues)
         EXPECT_EQ(s.serverGapMs, c.gap) << c.ini;
         EXPECT_EQ(s.maxParallel, c.parallel) << c.ini;
         EXPECT_EQ(s.dnsPrecheck, c.dns) << c.ini;
+        EXPECT_EQ(s.selfTest, c.selfTest) << c.ini;
     }
 }
 } // namespace

@@ -268,13 +268,30 @@ TEST_F(ShippedTable, EveryWhoisOnlyServerHasAnEntryOfItsOwn)
     RegistryChecker checker(servers, std::make_shared<WhoisTable>(std::move(table)));
     WhoisTable reloaded;
     ASSERT_TRUE(reloaded.Load(DataDir + QStringLiteral("/whois-servers.json")));
+    const QJsonObject raw = readJson(DataDir + QStringLiteral("/whois-servers.json")).object()[QStringLiteral("servers")].toObject();
     for (const QString& host : std::as_const(whoisOnly)) {
         EXPECT_EQ(reloaded.CoverageOf(host), WhoisTable::Coverage::Own) << host.toStdString();
         const WhoisTable::Entry* e = reloaded.EntryFor(host);
         if (!e)
             continue;
         EXPECT_FALSE(e->source.isEmpty()) << host.toStdString();
+        // A free statement, or a plain note that no public source shows one.
+        EXPECT_TRUE(!e->free.isEmpty() || raw[host][QStringLiteral("free_unknown")].isString()) << host.toStdString();
     }
+    // Each WHOIS-only domain type has a test name on its own server, but where no registered
+    // name is known from a public source.
+    QStringList untested;
+    for (auto it = servers.All().begin(); it != servers.All().end(); ++it) {
+        const DomainChecker::SelfTest t = checker.SelfTestFor(QStringLiteral("quill.") + it.key());
+        if (!it->whois.isEmpty() && it->rdap.isEmpty() && t.name.isEmpty())
+            untested << it.key();
+        if (!t.name.isEmpty()) {
+            EXPECT_EQ(checker.ServerOf(t.name), checker.ServerOf(QStringLiteral("quill.") + it.key())) << it.key().toStdString();
+        }
+    }
+    untested.sort();
+    std::printf("WHOIS-only domain types without a test name: %s\n", qPrintable(untested.join(QLatin1Char(' '))));
+    EXPECT_LE(untested.size(), 10);
     int family = 0, generic = 0;
     for (const QString& host : std::as_const(others)) {
         switch (reloaded.CoverageOf(host, rdapOf.value(host))) {

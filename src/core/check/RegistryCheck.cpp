@@ -300,17 +300,25 @@ DomainChecker::SelfTest RegistryChecker::SelfTestFor(const QString& name) const
         const std::optional<TldServers> s = m_table.Lookup(canary);
         return s && s->rdap == servers->rdap && hostOfWhois(s->whois) == hostOfWhois(servers->whois);
     };
+    if (const std::optional<QString> named = m_whois->TldCanary(suffix)) {
+        t.name = sameServer(*named) ? *named : QString();
+        return t.name.isEmpty() ? SelfTest{} : t;
+    }
     QStringList candidates;
     const QString whoisHost = servers->whois.section(QLatin1Char(':'), 0, 0).toLower();
-    if (!whoisHost.isEmpty()) {
+    if (!whoisHost.isEmpty())
         candidates << m_whois->CanaryFor(whoisHost);
-        // The domain the registry's WHOIS host lives under (whois.nic.it → nic.it) exists.
-        const qsizetype dot = whoisHost.indexOf(QLatin1Char('.'));
-        if (dot > 0 && whoisHost.count(QLatin1Char('.')) >= 2)
-            candidates << whoisHost.mid(dot + 1);
+    // The domains the registry's own WHOIS and RDAP hosts live under exist: whois.nic.it →
+    // nic.it, whois.fi → whois.fi, rdap.hostmaster.ua → hostmaster.ua.
+    for (const QString& host : {whoisHost, QUrl(servers->rdap).host().toLower()}) {
+        QString hostSuffix;
+        if (host.isEmpty() || !m_table.Lookup(host, &hostSuffix))
+            continue;
+        const QString above = host.left(host.size() - hostSuffix.size() - 1);
+        candidates << above.section(QLatin1Char('.'), -1) + QLatin1Char('.') + hostSuffix;
     }
-    // Every generic TLD (they all speak RDAP) keeps nic.<tld> for its registry.
-    if (!servers->rdap.isEmpty())
+    // Every generic TLD keeps nic.<tld> for its registry; country codes have no such rule.
+    if (!servers->rdap.isEmpty() && suffix.size() > 2 && !suffix.contains(QLatin1Char('.')))
         candidates << QStringLiteral("nic.") + suffix;
     for (const QString& c : std::as_const(candidates)) {
         if (sameServer(c)) {

@@ -279,6 +279,7 @@ bool WhoisTable::LoadJson(const QByteArray& json, QString* error)
     m_own.clear();
     m_familyByHost.clear();
     m_familyByRdap.clear();
+    m_tldCanaries.clear();
     QJsonObject generic = QJsonDocument::fromJson(GenericJson).object();
     QJsonObject root;
     bool ok = true;
@@ -312,6 +313,10 @@ bool WhoisTable::LoadJson(const QByteArray& json, QString* error)
         for (const QString& h : m_compiled.back()->entry.hosts)
             m_familyByHost.insert(h, idx);
     }
+    const QJsonObject canaries = root.value(QLatin1String("tld_canaries")).toObject();
+    for (auto it = canaries.begin(); it != canaries.end(); ++it)
+        if (!it.key().startsWith(QLatin1Char('_')))
+            m_tldCanaries.insert(it.key().toLower(), it.value().toString().trimmed().toLower());
     const QJsonObject servers = root.value(QLatin1String("servers")).toObject();
     for (auto it = servers.begin(); it != servers.end(); ++it) {
         const int idx = int(m_compiled.size());
@@ -415,6 +420,14 @@ QString WhoisTable::CanaryFor(const QString& host) const
 {
     const auto it = m_own.constFind(hostOnly(host));
     return it == m_own.constEnd() ? QString() : m_compiled[size_t(*it)]->entry.canary;
+}
+
+std::optional<QString> WhoisTable::TldCanary(const QString& tld) const
+{
+    const auto it = m_tldCanaries.constFind(tld.toLower());
+    if (it == m_tldCanaries.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 WhoisReading WhoisTable::Read(const QString& host, const QString& asciiName, const QString& reply, const QString& rdapHost) const

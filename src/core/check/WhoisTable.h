@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum class WhoisVerdict { Free, Taken, Reserved, RateLimited, Unknown };
@@ -62,6 +63,10 @@ public:
     QString Decode(const QString& host, const QByteArray& raw, const QString& rdapHost = {}) const;
     // The canary the table names for `host`, empty when none.
     QString CanaryFor(const QString& host) const;
+    // The test name the table names for a whole domain type (for TLDs whose registry's own
+    // hosts live elsewhere): nullopt when it names none, an empty string when the domain type
+    // has no known test name and is not tested.
+    std::optional<QString> TldCanary(const QString& tld) const;
 
     // Reads a reply. `asciiName` is the name asked; free statements that print a name count
     // only when they print this one (in ASCII or Unicode form). Empty: any name.
@@ -75,4 +80,5 @@ private:
     QHash<QString, int> m_own;                         // host -> index into m_compiled
     QHash<QString, int> m_familyByHost;
     QHash<QString, int> m_familyByRdap;
+    QHash<QString, QString> m_tldCanaries;
 };
