@@ -25,9 +25,12 @@ void BenchWhois()
     QStringList hosts = table.Hosts();
     hosts << QStringLiteral("whois.nic.academy"); // read by the generic reading
     double worst = 0;
-    for (const QString* reply : {&records, &oneLine, &nearMiss}) {
+    for (const QString* reply : std::initializer_list<const QString*>{&records, &oneLine, &nearMiss}) {
         for (const QString& host : std::as_const(hosts)) {
-            const double s = SecondsOf([&] { table.Read(host, QStringLiteral("quill.example"), *reply); });
+            // Best of three per case, so that a busy machine does not decide; worst over cases.
+            double s = 1e9;
+            for (int i = 0; i < 3; ++i)
+                s = std::min(s, SecondsOf([&] { table.Read(host, QStringLiteral("quill.example"), *reply); }));
             worst = std::max(worst, s);
         }
     }

@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <mutex>
 
 namespace {
@@ -52,58 +54,163 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// One category of phrases as a single case-insensitive pattern; each "{name}" becomes a group
-// of its own, so the name a statement printed can be compared with the name asked.
-struct Category {
-    QRegularExpression re;
-    std::vector<std::pair<int, bool>> nameGroups; // group, and whether it is "{label}"
-    bool empty = true;
+// All of an entry's phrases as one case-insensitive pattern that the engine can look for by
+// their first letters: a reply is scanned once per entry, not once per phrase. A phrase that
+// begins with the name is looked for by the words after it, and the name is read backwards
+// from there; a "{name}" inside a phrase becomes a group, bounded at 253 characters, so no
+// phrase can scan a long line again and again.
+enum Cat { Free, Reserved, Taken, Limited, Cats };
 
-    void build(const QStringList& phrases)
+constexpr auto NameClass = "[^\\s\"'<>()\\[\\],;]";
+bool inName(QChar c)
+{
+    return !c.isSpace() && !QStringView(u"\"'<>()[],;").contains(c);
+}
+
+struct Alt {
+    Cat cat;
+    int group;                                // the group around the whole phrase
+    bool wordStart;                           // must not start inside a word
+    int nameBefore;                           // 0: none, 1: "{name}", 2: "{label}" right before
+    std::vector<std::pair<int, bool>> inside; // groups of placeholders inside: group, is label
+    std::vector<quint16> pairs;               // the letter pairs the phrase cannot do without
+};
+
+// Which pairs of neighbouring characters a text holds (ASCII, letter case folded): a phrase
+// with a pair the reply lacks cannot be in it, and a reading need not look for it.
+int foldAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+        return u + 32;
+    return u < 128 ? int(u) : 127;
+}
+std::vector<quint16> pairsOf(const QString& literal)
+{
+    std::vector<quint16> out;
+    for (qsizetype i = 1; i < literal.size(); ++i)
+        out.push_back(quint16(foldAscii(literal.at(i - 1)) * 128 + foldAscii(literal.at(i))));
+    return out;
+}
+
+// A phrase that begins with the name, when the rest of it is plain words: found by looking for
+// the name asked itself, which a reply prints rarely, rather than for words like " is free".
+struct NameTail {
+    Cat cat;
+    QString words;
+    bool label, wordEnd, lineEnd;
+};
+
+struct Matcher {
+    QRegularExpression re;
+    std::vector<Alt> alts;
+    bool empty = true;
+    std::vector<NameTail> tails; // the phrases that begin with the name, when all are plain
+    bool plainTails = true;
+
+    // The phrases of the categories up to `upTo` (in the order free, reserved, taken, limited):
+    // with `named` those that begin with the name, otherwise all the others.
+    void build(const std::array<const QStringList*, Cats>& phrases, int upTo, bool named)
     {
-        QStringList alts;
-        int group = 0;
-        for (QString p : phrases) {
-            p = p.simplified();
-            if (p.isEmpty())
-                continue;
-            // "^" and "$" tie a phrase to the start or end of its line.
-            QString rx, tail;
-            if (p.startsWith(QLatin1Char('^'))) {
-                rx += QStringLiteral("(?m:^)");
-                p.remove(0, 1);
+        // Phrases are grouped by their first letter, so that at each place of the reply only the
+        // phrases that begin with that letter are tried. Which phrase matched is told by an
+        // empty group at its end.
+        struct Piece {
+            Alt alt;
+            bool lineStart = false, lineEnd = false, wordEnd = false;
+            QStringList parts; // literal text, with "\n{name}" / "\n{label}" for placeholders
+        };
+        std::vector<std::pair<QString, std::vector<Piece>>> buckets; // first letter, its phrases
+        for (int cat = 0; cat <= upTo; ++cat) {
+            for (QString p : *phrases[size_t(cat)]) {
+                p = p.simplified();
+                Piece piece{Alt{Cat(cat), 0, false, 0, {}, {}}, false, false, false, {}};
+                // "^" and "$" tie a phrase to the start or end of its line.
+                if (p.startsWith(QLatin1Char('^'))) {
+                    piece.lineStart = true;
+                    p.remove(0, 1);
+                }
+                if (p.endsWith(QLatin1Char('$'))) {
+                    piece.lineEnd = true;
+                    p.chop(1);
+                }
+                // "{name}" is the name asked; "{label}" the name without its domain type, for
+                // the few servers that print only that.
+                for (const auto& [ph, kind] : {std::pair{QStringLiteral("{name}"), 1}, std::pair{QStringLiteral("{label}"), 2}}) {
+                    if (p.startsWith(ph)) {
+                        piece.alt.nameBefore = kind;
+                        p.remove(0, ph.size());
+                        piece.lineStart = false; // the name, not the words, starts the line
+                    }
+                }
+                if (p.trimmed().isEmpty() || (piece.alt.nameBefore != 0) != named)
+                    continue;
+                piece.alt.wordStart = piece.alt.nameBefore == 0 && isWordChar(p.front());
+                static const QRegularExpression placeholder(QStringLiteral("\\{(name|label)\\}"));
+                qsizetype at = 0;
+                for (auto m = placeholder.globalMatch(p); m.hasNext();) {
+                    const QRegularExpressionMatch ph = m.next();
+                    piece.parts << p.mid(at, ph.capturedStart() - at) << QLatin1Char('\n') + ph.captured(0);
+                    at = ph.capturedEnd();
+                }
+                piece.parts << p.mid(at);
+                for (const QString& part : std::as_const(piece.parts))
+                    if (!part.startsWith(QLatin1Char('\n'))) {
+                        const std::vector<quint16> more = pairsOf(part);
+                        piece.alt.pairs.insert(piece.alt.pairs.end(), more.begin(), more.end());
+                    }
+                if (piece.parts.front().isEmpty())
+                    continue; // a name in the middle of nowhere: nothing to look for
+                piece.wordEnd = isWordChar(p.back());
+                if (named) {
+                    plainTails = plainTails && piece.parts.size() == 1;
+                    tails.push_back(NameTail{Cat(cat), piece.parts.front(), piece.alt.nameBefore == 2, piece.wordEnd, piece.lineEnd});
+                }
+                const QString key = p.left(1).toCaseFolded();
+                auto it = std::find_if(buckets.begin(), buckets.end(), [&](const auto& b) { return b.first == key; });
+                if (it == buckets.end()) {
+                    buckets.emplace_back(key, std::vector<Piece>{});
+                    it = buckets.end() - 1;
+                }
+                it->second.push_back(std::move(piece));
             }
-            if (p.endsWith(QLatin1Char('$'))) {
-                tail = QStringLiteral("(?m:$)");
-                p.chop(1);
-            }
-            p = p.simplified();
-            if (p.isEmpty())
-                continue;
-            if (isWordChar(p.front()))
-                rx += QStringLiteral("(?<![\\w])");
-            // "{name}" is the name asked; "{label}" the name without its domain type, for the
-            // few servers that print only that.
-            static const QRegularExpression placeholder(QStringLiteral("\\{(name|label)\\}"));
-            qsizetype at = 0;
-            for (auto m = placeholder.globalMatch(p); m.hasNext();) {
-                const QRegularExpressionMatch ph = m.next();
-                rx += QRegularExpression::escape(p.mid(at, ph.capturedStart() - at));
-                ++group;
-                nameGroups.emplace_back(group, ph.captured(1) == QLatin1String("label"));
-                rx += QStringLiteral("([^\\s\"'<>()\\[\\],;]+)");
-                at = ph.capturedEnd();
-            }
-            rx += QRegularExpression::escape(p.mid(at));
-            if (isWordChar(p.back()))
-                rx += QStringLiteral("(?![\\w])");
-            rx += tail;
-            alts << QStringLiteral("(?:") + rx + QLatin1Char(')');
         }
-        empty = alts.isEmpty();
-        re = QRegularExpression(empty ? QStringLiteral("(?!)") : alts.join(QLatin1Char('|')),
-                                QRegularExpression::CaseInsensitiveOption);
-        re.optimize();
+        // Groups are numbered in the order their brackets open, so they are counted as the
+        // pattern is written out.
+        QStringList top;
+        int groups = 0;
+        for (auto& [key, pieces] : buckets) {
+            QStringList rests;
+            for (Piece& piece : pieces) {
+                QString rx;
+                if (piece.lineStart)
+                    rx += QStringLiteral("(?<=(?m:^).)");
+                for (int i = 0; i < piece.parts.size(); ++i) {
+                    QString part = piece.parts[i];
+                    if (part.startsWith(QLatin1Char('\n'))) {
+                        piece.alt.inside.emplace_back(++groups, part == QLatin1String("\n{label}"));
+                        rx += QStringLiteral("(%1{1,253})").arg(QLatin1String(NameClass));
+                        continue;
+                    }
+                    if (i == 0)
+                        part.remove(0, 1); // the first letter is the bucket's
+                    rx += QRegularExpression::escape(part);
+                }
+                if (piece.wordEnd)
+                    rx += QStringLiteral("(?![\\w])");
+                rx += QStringLiteral("()");
+                piece.alt.group = ++groups;
+                if (piece.lineEnd)
+                    rx += QStringLiteral("(?m:$)");
+                rests << rx;
+                alts.push_back(piece.alt);
+            }
+            top << QRegularExpression::escape(pieces.front().parts.front().left(1)) + QStringLiteral("(?:") + rests.join(QLatin1Char('|'))
+                       + QLatin1Char(')');
+        }
+        empty = top.isEmpty();
+        // Compiled at its first use: most entries are never used in a run.
+        re = QRegularExpression(empty ? QStringLiteral("(?!)") : top.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
     }
 };
 
@@ -146,7 +253,25 @@ struct Lines {
     QString all, own;                        // lines joined with '\n'
     std::vector<qsizetype> allStart, ownStart; // where each line starts in all / own
     std::vector<int> ownToAll;
-    QStringList text;
+    int count = 0;
+    std::bitset<128 * 128> pairs;
+    mutable QString lowerAll, lowerOwn; // made once, when a name is looked for
+    mutable bool lowered[2] = {false, false};
+
+    const QString& lower(bool ownOnly) const
+    {
+        QString& l = ownOnly ? lowerOwn : lowerAll;
+        if (!lowered[ownOnly]) {
+            // ASCII letters only: QString::toLower weighs every character and costs far more,
+            // and names in ASCII form are what registries print.
+            l = ownOnly ? own : all;
+            for (QChar& c : l)
+                if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+                    c = QChar(ushort(c.unicode() + 32));
+            lowered[ownOnly] = true;
+        }
+        return l;
+    }
 
     explicit Lines(const QString& reply)
     {
@@ -162,6 +287,9 @@ struct Lines {
             QStringLiteral("copyright"), QStringLiteral("the registry database"), QStringLiteral("please note"),
         };
         const auto raw = QStringView(reply).split(QLatin1Char('\n'));
+        all.reserve(reply.size() + 1);
+        own.reserve(reply.size() + 1);
+        allStart.reserve(size_t(raw.size()));
         for (QStringView r : raw) {
             const QString line = r.toString().simplified();
             if (line.isEmpty()) {
@@ -183,17 +311,26 @@ struct Lines {
                 paragraphStart = false;
             }
             notice = notice || noticeParagraph;
+            for (qsizetype i = 1; i < line.size(); ++i)
+                pairs[size_t(foldAscii(line.at(i - 1)) * 128 + foldAscii(line.at(i)))] = true;
             allStart.push_back(all.size());
             all += line;
             all += QLatin1Char('\n');
-            text << line;
+            ++count;
             if (!notice) {
                 ownStart.push_back(own.size());
-                ownToAll.push_back(int(text.size() - 1));
+                ownToAll.push_back(count - 1);
                 own += line;
                 own += QLatin1Char('\n');
             }
         }
+    }
+
+    // Line `i`, without its end.
+    QString text(int i) const
+    {
+        const qsizetype from = allStart[size_t(i)];
+        return all.mid(from, all.indexOf(QLatin1Char('\n'), from) - from);
     }
 
     static int lineAt(const std::vector<qsizetype>& starts, qsizetype offset)
@@ -211,45 +348,151 @@ QString nameForm(QString s)
     return s;
 }
 
-// The index (into lines.text) of the first line a category matches, -1 when none does.
-int firstMatch(const Category& c, const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode)
+// What a reply says, as far as one reading goes: the best category found (in the order free,
+// reserved, taken, limited) and the first line that says it.
+struct Found {
+    int cat = Cats;
+    int line = -1;
+    void offer(int c, int l)
+    {
+        if (c < cat || (c == cat && l < line)) {
+            cat = c;
+            line = l;
+        }
+    }
+};
+
+// Scans once: `byPrefix[k]` holds the phrases of the categories up to k. Once a category is
+// found only better ones matter, so the scan goes on with fewer phrases; a free statement ends it.
+Found scan(const std::array<Matcher, Cats>& byPrefix, const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode)
 {
+    Found found;
     auto labelOf = [](const QString& n) { return n.left(std::max<qsizetype>(0, n.lastIndexOf(QLatin1Char('.')))); };
-    if (c.empty)
-        return -1;
+    auto isAsked = [&](const QString& printedRaw, bool label) {
+        const QString printed = nameForm(printedRaw);
+        if (ace.isEmpty())
+            return true;
+        return label ? printed == labelOf(ace) || printed == labelOf(unicode) : printed == ace || printed == unicode;
+    };
     const QString& text = ownOnly ? lines.own : lines.all;
-    auto it = c.re.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        bool ok = true;
-        for (const auto& [g, label] : c.nameGroups) {
-            if (m.capturedStart(g) < 0)
-                continue;
-            const QString printed = nameForm(m.captured(g));
-            ok = ace.isEmpty() || (label ? printed == labelOf(ace) || printed == labelOf(unicode) : printed == ace || printed == unicode);
+    auto plausible = [&](const Matcher& c) {
+        return std::any_of(c.alts.begin(), c.alts.end(), [&](const Alt& a) {
+            return std::all_of(a.pairs.begin(), a.pairs.end(), [&](quint16 p) { return lines.pairs.test(p); });
+        });
+    };
+    qsizetype from = 0;
+    while (found.cat > 0 && from < text.size()) {
+        const Matcher& c = byPrefix[size_t(found.cat - 1)];
+        if (c.empty || !plausible(c))
             break;
+        // The text was made valid UTF-16 once; checking all of it again at every call would
+        // make the scan quadratic.
+        const QRegularExpressionMatch m =
+            c.re.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!m.hasMatch())
+            break;
+        const qsizetype start = m.capturedStart();
+        // Phrases may overlap ("Domain Status:" and "Status: AVAILABLE"): look on from the next
+        // character, not from the end of this match.
+        from = start + 1;
+        const Alt* alt = nullptr;
+        for (const Alt& a : c.alts) {
+            if (m.capturedStart(a.group) >= 0) {
+                alt = &a;
+                break;
+            }
+        }
+        if (!alt)
+            continue;
+        if (alt->wordStart && start > 0 && isWordChar(text.at(start - 1)))
+            continue; // "Status: free" inside "XStatus: free"
+        bool ok = true;
+        for (const auto& [g, label] : alt->inside) {
+            if (m.capturedStart(g) >= 0) {
+                ok = isAsked(m.captured(g), label);
+                break;
+            }
         }
         if (!ok)
             continue;
-        if (ownOnly)
-            return lines.ownToAll[size_t(Lines::lineAt(lines.ownStart, m.capturedStart()))];
-        return Lines::lineAt(lines.allStart, m.capturedStart());
+        found.offer(alt->cat, ownOnly ? lines.ownToAll[size_t(Lines::lineAt(lines.ownStart, start))] : Lines::lineAt(lines.allStart, start));
     }
-    return -1;
+    return found;
+}
+
+// The phrases that begin with the name, found where the name asked is printed.
+Found scanNamed(const std::array<Matcher, Cats>& byPrefix, const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode)
+{
+    const Matcher& c = byPrefix[Cats - 1];
+    if (ace.isEmpty() || !c.plainTails)
+        return scan(byPrefix, lines, ownOnly, ace, unicode);
+    Found found;
+    if (c.tails.empty())
+        return found;
+    const QString& text = ownOnly ? lines.own : lines.all;
+    // Searching lower case for lower case is much quicker than a search that ignores case.
+    auto labelOf = [](const QString& n) { return n.left(std::max<qsizetype>(0, n.lastIndexOf(QLatin1Char('.')))); };
+    auto isAscii = [](const QString& f) { return std::all_of(f.begin(), f.end(), [](QChar c) { return c.unicode() < 128; }); };
+    auto find = [&](const QString& form, qsizetype from) {
+        return isAscii(form) ? lines.lower(ownOnly).indexOf(form, from) : text.indexOf(form, from, Qt::CaseInsensitive);
+    };
+    for (const bool label : {false, true}) {
+        if (std::none_of(c.tails.begin(), c.tails.end(), [&](const NameTail& t) { return t.label == label; }))
+            continue;
+        QStringList forms{(label ? labelOf(ace) : ace).toLower()};
+        const QString u = (label ? labelOf(unicode) : unicode).toLower();
+        if (u != forms.front())
+            forms << u;
+        for (const QString& form : std::as_const(forms)) {
+            if (form.isEmpty())
+                continue;
+            for (qsizetype i = find(form, 0); i >= 0; i = find(form, i + 1)) {
+                if (i > 0 && inName(text.at(i - 1)))
+                    continue; // the end of a longer name
+                qsizetype j = i + form.size();
+                for (const NameTail& t : c.tails) {
+                    if (t.label != label)
+                        continue;
+                    qsizetype k = j;
+                    while (!t.label && k < text.size() && text.at(k) == QLatin1Char('.') && !t.words.startsWith(QLatin1Char('.')))
+                        ++k; // "example.rs." with the root's dot
+                    if (QStringView(text).mid(k, t.words.size()).compare(t.words, Qt::CaseInsensitive) != 0)
+                        continue;
+                    const qsizetype end = k + t.words.size();
+                    if (t.wordEnd && end < text.size() && isWordChar(text.at(end)))
+                        continue;
+                    if (t.lineEnd && end < text.size() && text.at(end) != QLatin1Char('\n'))
+                        continue;
+                    found.offer(t.cat, ownOnly ? lines.ownToAll[size_t(Lines::lineAt(lines.ownStart, i))] : Lines::lineAt(lines.allStart, i));
+                }
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
 
 struct WhoisTable::Compiled {
     Entry entry;
-    Category free, taken, reserved, limited;
+    std::array<Matcher, Cats> words, named; // by the categories they hold: free, then up to limited
 
     explicit Compiled(Entry e) : entry(std::move(e))
     {
-        free.build(entry.free);
-        taken.build(entry.taken);
-        reserved.build(entry.reserved);
-        limited.build(entry.limited);
+        const std::array<const QStringList*, Cats> phrases{&entry.free, &entry.reserved, &entry.taken, &entry.limited};
+        for (int c = 0; c < Cats; ++c) {
+            words[size_t(c)].build(phrases, c, false);
+            named[size_t(c)].build(phrases, c, true);
+        }
+    }
+    Found read(const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode) const
+    {
+        Found f = scan(words, lines, ownOnly, ace, unicode);
+        if (f.cat != Free) {
+            const Found n = scanNamed(named, lines, ownOnly, ace, unicode);
+            f.offer(n.cat, n.line);
+        }
+        return f;
     }
 };
 
@@ -432,41 +675,34 @@ std::optional<QString> WhoisTable::TldCanary(const QString& tld) const
 
 WhoisReading WhoisTable::Read(const QString& host, const QString& asciiName, const QString& reply, const QString& rdapHost) const
 {
-    const Lines lines(reply);
+    // Lone surrogates become replacement characters, so the scan may skip checking the text.
+    const Lines lines(reply.isValidUtf16() ? reply : QString::fromUtf8(reply.toUtf8()));
     const Compiled* own = compiledFor(host, rdapHost);
     const Compiled& generic = *m_compiled.front();
     const QString ace = nameForm(asciiName);
     const QString unicode = ace.isEmpty() ? QString() : nameForm(QUrl::fromAce(ace.toLatin1()));
 
     // The server's own phrases count in any line; the generic ones only in its own lines.
-    auto decide = [&](Category Compiled::*cat) {
-        if (own) {
-            const int l = firstMatch(own->*cat, lines, false, ace, unicode);
-            if (l >= 0)
-                return l;
-        }
-        return firstMatch(generic.*cat, lines, true, ace, unicode);
-    };
     WhoisReading r;
-    auto decided = [&](WhoisVerdict v, int line) {
-        r.verdict = v;
-        r.line = lines.text[line].left(200);
+    // In this order: free, reserved, a record, and only then "slow down"; the server's own
+    // phrases count in any line, the generic ones only in the reply's own lines.
+    Found f = own ? own->read(lines, false, ace, unicode) : Found{};
+    if (f.cat != Free) {
+        const Found g = generic.read(lines, true, ace, unicode);
+        if (g.cat < f.cat)
+            f = g;
+    }
+    const WhoisVerdict verdicts[] = {WhoisVerdict::Free, WhoisVerdict::Reserved, WhoisVerdict::Taken, WhoisVerdict::RateLimited};
+    if (f.cat < Cats) {
+        r.verdict = verdicts[f.cat];
+        r.line = lines.text(f.line).left(200);
         return r;
-    };
-    if (const int l = decide(&Compiled::free); l >= 0)
-        return decided(WhoisVerdict::Free, l);
-    if (const int l = decide(&Compiled::reserved); l >= 0)
-        return decided(WhoisVerdict::Reserved, l);
-    if (const int l = decide(&Compiled::taken); l >= 0)
-        return decided(WhoisVerdict::Taken, l);
-    // Only a reply without a record, a free or a reserved statement can be a rate limit.
-    if (const int l = decide(&Compiled::limited); l >= 0)
-        return decided(WhoisVerdict::RateLimited, l);
+    }
     r.verdict = WhoisVerdict::Unknown;
     if (!lines.ownToAll.empty())
-        r.line = lines.text[lines.ownToAll.front()].left(200);
-    else if (!lines.text.isEmpty())
-        r.line = lines.text.front().left(200);
+        r.line = lines.text(lines.ownToAll.front()).left(200);
+    else if (lines.count > 0)
+        r.line = lines.text(0).left(200);
     else
         r.line = QStringLiteral("空回答");
     return r;
