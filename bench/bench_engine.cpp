@@ -67,26 +67,31 @@ void BenchEngine()
     QDir::setCurrent(QStringLiteral("engine"));
     MakeDictionary(GetAppPath(DBFileName), SmallDictionary());
 
-    // One name × 40 domain types over 20 RDAP hosts, each answering after 50 ms, gap 600 ms.
-    {
+    // One name × 40 domain types over 20 RDAP hosts, each answering after 50 ms, gap 600 ms;
+    // then the same with each server's self-test, which costs every host one request more
+    // (its registry's own name, nic.<tld>, answered as registered).
+    for (const bool selfTest : {false, true}) {
         std::vector<std::unique_ptr<LocalService>> hosts;
         QJsonObject table;
         for (int i = 0; i < 20; ++i) {
             hosts.push_back(std::make_unique<LocalService>());
             hosts.back()->start();
-            hosts.back()->setHandler([](const QString&, const QByteArray&) { return rdap(404, 50); });
+            hosts.back()->setHandler(
+                [](const QString& d, const QByteArray&) { return rdap(d.startsWith(QLatin1String("nic.")) ? 200 : 404, 50); });
         }
         QStringList names;
         for (int t = 0; t < 40; ++t) {
             const QString base = hosts[size_t(t % 20)]->baseUrl().toString() + QStringLiteral("/");
-            table.insert(QStringLiteral("t%1").arg(t), QJsonObject{{QStringLiteral("rdap"), base}, {QStringLiteral("whois"), QJsonValue()}});
-            names << QStringLiteral("quill.t%1").arg(t);
+            table.insert(QStringLiteral("tld%1").arg(t), QJsonObject{{QStringLiteral("rdap"), base}, {QStringLiteral("whois"), QJsonValue()}});
+            names << QStringLiteral("quill.tld%1").arg(t);
         }
         writeText(QStringLiteral("tld-servers.json"), QJsonDocument(table).toJson());
-        writeText(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServerGapMs=600\r\nDnsPrecheck=0\r\n");
+        writeText(QStringLiteral("Config.ini"), QByteArray("[Main]\r\nOnTop=0\r\nServerGapMs=600\r\nDnsPrecheck=0\r\nServerSelfTest=")
+                                                    + (selfTest ? "1" : "0") + "\r\n");
         const double wall = runNames(names);
-        const double limit = (2 - 1) * 0.6 + 2 * 0.05; // the busiest host: 2 requests
-        Report("run_spread_vs_limit_ratio", wall / limit, "ratio");
+        const int requests = selfTest ? 3 : 2; // on the busiest host
+        const double limit = (requests - 1) * 0.6 + requests * 0.05;
+        Report(selfTest ? "run_spread_selftest_vs_limit_ratio" : "run_spread_vs_limit_ratio", wall / limit, "ratio");
     }
 
     // 2,000 names in one TLD; DNS gives NS for 98% of them after 5 ms, the registry answers
