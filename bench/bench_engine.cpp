@@ -94,6 +94,42 @@ void BenchEngine()
         Report(selfTest ? "run_spread_selftest_vs_limit_ratio" : "run_spread_vs_limit_ratio", wall / limit, "ratio");
     }
 
+    // 400 names over 20 hosts, 4 of them dead: two refuse every connection, two accept and
+    // never answer. Deadline 2 s, gap 100 ms. The limit: the live hosts' pacing, or three
+    // deadlines, whichever is longer.
+    {
+        std::vector<std::unique_ptr<LocalService>> hosts;
+        QJsonObject table;
+        for (int i = 0; i < 20; ++i) {
+            hosts.push_back(std::make_unique<LocalService>());
+            hosts.back()->start();
+            if (i >= 18) {
+                hosts.back()->setHandler([](const QString&, const QByteArray&) {
+                    LocalService::Reply r;
+                    r.mode = LocalService::Mode::Hang;
+                    return r;
+                });
+            } else {
+                hosts.back()->setHandler([](const QString&, const QByteArray&) { return rdap(200, 0); });
+            }
+        }
+        QStringList names;
+        for (int t = 0; t < 20; ++t) {
+            const QString base = hosts[size_t(t)]->baseUrl().toString() + QStringLiteral("/");
+            table.insert(QStringLiteral("tld%1").arg(t), QJsonObject{{QStringLiteral("rdap"), base}, {QStringLiteral("whois"), QJsonValue()}});
+        }
+        for (int n = 0; n < 20; ++n)
+            for (int t = 0; t < 20; ++t)
+                names << QStringLiteral("name%1.tld%2").arg(n).arg(t);
+        hosts[16]->stop();
+        hosts[17]->stop();
+        writeText(QStringLiteral("tld-servers.json"), QJsonDocument(table).toJson());
+        writeText(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServerGapMs=100\r\nDnsPrecheck=0\r\nServiceTimeout=2\r\n");
+        const double wall = runNames(names);
+        const double limit = std::max(19 * 0.1, 3 * 2.0);
+        Report("run_dead_hosts_vs_limit_ratio", wall / limit, "ratio");
+    }
+
     // 2,000 names in one TLD; DNS gives NS for 98% of them after 5 ms, the registry answers
     // the other 40 after 5 ms, gap 100 ms.
     {

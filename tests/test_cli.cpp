@@ -1,4 +1,5 @@
 // `quillmere check` run as a person's script would run it, against a local service.
+#include "core/check/ResultWriter.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <csignal>
 
 namespace {
@@ -31,6 +33,14 @@ Outcome run(const QStringList& args, const QString& dir = QString(), const QByte
         p.setWorkingDirectory(dir);
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    // A child that hangs fails its test with a message instead of waiting for ctest's limit.
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool hung = false;
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        hung = true;
+        p.kill();
+    });
     p.start(Program, args);
     if (!p.waitForStarted())
         return {};
@@ -38,8 +48,10 @@ Outcome run(const QStringList& args, const QString& dir = QString(), const QByte
         started(p);
     p.write(input);
     p.closeWriteChannel();
+    limit.start(120000);
     if (p.state() != QProcess::NotRunning)
         loop.exec();
+    EXPECT_FALSE(hung) << "quillmere " << args.join(QLatin1Char(' ')).toStdString() << " did not end within two minutes";
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
@@ -62,7 +74,8 @@ protected:
         d.categories[1] = CategoryRow{2, QStringLiteral("一位字母"), QStringLiteral("tb_Letter"), QStringLiteral("where Length(Word) = 1 order by rowid")};
         MakeDictionary(path(DBFileName), d);
         ASSERT_TRUE(service.start());
-        service.setAnswers({{QStringLiteral("free.com"), "200 210"}, {QStringLiteral("q.com"), "200 210"}}, "200 211");
+        service.setAnswers({{QStringLiteral("free.com"), "200 210"}, {QStringLiteral("q.com"), "200 210"}, {QStringLiteral("busy.com"), "200 210 213"}},
+                           "200 211");
         writeFile(QStringLiteral("Config.ini"),
                   "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
     }
@@ -94,6 +107,12 @@ TEST_F(Cli, CategoryRowsComeInDictionaryOrderAndOnlyFreeFilters)
     const Outcome free = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"),
                           QStringLiteral("com"), QStringLiteral("--only"), QStringLiteral("free")});
     EXPECT_EQ(csvLines(free.out).mid(1), Q({"17,q.com,1,尚未注册,free,服务: 210"}));
+    // Free and timed out at once: free, as the window's unregistered list counts it.
+    const Outcome both = run({QStringLiteral("check"), QStringLiteral("busy.com"), QStringLiteral("taken.com"), QStringLiteral("--only"),
+                              QStringLiteral("free")});
+    const QStringList rows = csvLines(both.out).mid(1);
+    ASSERT_EQ(rows.size(), 1) << both.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1,busy.com,"))) << rows[0].toStdString();
 }
 
 TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
@@ -129,26 +148,60 @@ TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
     EXPECT_EQ(fromJson[1][1], QStringLiteral("a,b\"c.com"));
 }
 
-TEST_F(Cli, SigtermKeepsEveryAnswerInAValidFile)
+// However many signals come, the run ends with exit 130 and a valid file of the rows so far:
+// one signal lets the answer under way land, a second one does not wait for it.
+TEST_F(Cli, SignalsKeepEveryAnswerInAValidFile)
 {
-    qint64 pid = 0;
-    service.setHandler([&](const QString& d, const QByteArray&) {
-        if (d == QLatin1String("n3.com"))
-            ::kill(pid_t(pid), SIGTERM); // while n3's answer is on its way
-        LocalService::Reply r;
-        r.body = "200 211";
-        return r;
-    });
-    QStringList args = {QStringLiteral("check"), QStringLiteral("--out"), QStringLiteral("r.jsonl")};
-    for (int i = 1; i <= 50; ++i)
-        args << QStringLiteral("n%1.com").arg(i);
-    const Outcome r = run(args, {}, {}, [&](QProcess& p) { pid = p.processId(); });
-    EXPECT_EQ(r.code, 130) << r.err.toStdString();
-    const QList<QByteArray> lines = readFile(QStringLiteral("r.jsonl")).split('\n');
-    ASSERT_EQ(lines.size(), 4) << "three answers, each on a whole line";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(QJsonDocument::fromJson(lines[i]).object()[QStringLiteral("name")].toString(), QStringLiteral("n%1.com").arg(i + 1));
-    EXPECT_EQ(service.domains().size(), 3);
+    const struct {
+        const char* file;
+        int signal;
+        int count;
+        int rows; // n3's answer lands after one signal; after two it is dropped
+    } cases[] = {
+        {"r.jsonl", SIGTERM, 1, 3},
+        {"r.csv", SIGINT, 2, 2},
+        {"r.xlsx", SIGTERM, 2, 2},
+        {"s.xlsx", SIGINT, 1, 3},
+    };
+    for (const auto& c : cases) {
+        qint64 pid = 0;
+        service.setHandler([&](const QString& d, const QByteArray&) {
+            LocalService::Reply r;
+            r.body = "200 211";
+            if (d == QLatin1String("n3.com")) {
+                for (int i = 0; i < c.count; ++i)
+                    ::kill(pid_t(pid), c.signal); // while n3's answer is on its way
+                if (c.count > 1)
+                    r.mode = LocalService::Mode::Hang;
+            }
+            return r;
+        });
+        QStringList args = {QStringLiteral("check"), QStringLiteral("--out"), QLatin1String(c.file)};
+        for (int i = 1; i <= 50; ++i)
+            args << QStringLiteral("n%1.com").arg(i);
+        const Outcome r = run(args, {}, {}, [&](QProcess& p) { pid = p.processId(); });
+        EXPECT_EQ(r.code, 130) << c.file << r.err.toStdString();
+        QStringList names;
+        const QString file = QLatin1String(c.file);
+        if (file.endsWith(QLatin1String(".jsonl"))) {
+            const QList<QByteArray> lines = readFile(file).split('\n');
+            EXPECT_TRUE(lines.last().isEmpty()) << "every line whole";
+            for (const QByteArray& l : lines.mid(0, lines.size() - 1))
+                names << QJsonDocument::fromJson(l).object()[QStringLiteral("name")].toString();
+        } else if (file.endsWith(QLatin1String(".csv"))) {
+            for (const QString& l : csvLines(readFile(file)).mid(1))
+                names << l.section(QLatin1Char(','), 1, 1);
+        } else {
+            const QJsonArray rows =
+                ReadWorkbook(path(file))[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("rows")].toArray();
+            for (qsizetype i = 1; i < rows.size(); ++i)
+                names << rows[i].toArray()[1].toString();
+        }
+        QStringList want;
+        for (int i = 1; i <= c.rows; ++i)
+            want << QStringLiteral("n%1.com").arg(i);
+        EXPECT_EQ(names, want) << c.file;
+    }
 }
 
 TEST_F(Cli, UsageErrorsAndFaults)
@@ -168,7 +221,10 @@ TEST_F(Cli, UsageErrorsAndFaults)
         {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--service-url"), QStringLiteral("ftp://x")}, 1, "查询服务地址无效"},
         {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--config"), QStringLiteral("nope.ini")}, 1, "找不到设置文件"},
         {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--out"), QStringLiteral("no/such/dir/r.csv")}, 1, "无法写入文件"},
+        // A workbook is written at the end: its folder is checked before the first request.
+        {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--out"), QStringLiteral("no/such/dir/r.xlsx")}, 1, "无法写入文件"},
     };
+    const int asked = int(service.domains().size());
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString();
@@ -179,12 +235,39 @@ TEST_F(Cli, UsageErrorsAndFaults)
             EXPECT_TRUE(err.contains(QStringLiteral("quillmere --help")));
         }
     }
+    EXPECT_EQ(int(service.domains().size()), asked) << "no faulty call asks the service anything";
     const Outcome v = run({QStringLiteral("--version")});
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.out, QByteArray("quillmere 1.1\n"));
     const Outcome h = run({QStringLiteral("--help")});
     EXPECT_EQ(h.code, 0);
     EXPECT_TRUE(h.out.contains("--category"));
+}
+
+// Evidence is outside text: a cell that a spreadsheet would run as a formula stays text.
+TEST_F(Cli, FormulaLikeCellsStayText)
+{
+    const ResultRow row{QStringLiteral("1"), QStringLiteral("-x.com"), QStringLiteral("2"), QStringLiteral("接口失败"),
+                        QStringLiteral("failed"), QStringLiteral("=HYPERLINK(\"http://evil\")")};
+    // A reply's line breaks stay inside their cell.
+    const ResultRow lines{QStringLiteral("2"), QStringLiteral("a.com"), QStringLiteral("1"), QStringLiteral("接口失败"),
+                          QStringLiteral("failed"), QStringLiteral("WHOIS x: first\nsecond, third")};
+    for (const char* file : {"r.csv", "r.xlsx"}) {
+        QString error;
+        auto w = ResultWriter::Open(path(QLatin1String(file)), false, &error);
+        ASSERT_TRUE(w) << error.toStdString();
+        ASSERT_TRUE(w->Write(row));
+        ASSERT_TRUE(w->Write(lines));
+        ASSERT_TRUE(w->Close());
+    }
+    const QString csv = QString::fromUtf8(readFile(QStringLiteral("r.csv")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("1,'-x.com,2,接口失败,failed,\"'=HYPERLINK(\"\"http://evil\"\")\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\r\n2,a.com,1,接口失败,failed,\"WHOIS x: first\nsecond, third\"\r\n"))) << csv.toStdString();
+    const QJsonObject sheet = ReadWorkbook(path(QStringLiteral("r.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject();
+    const QJsonArray cells = sheet[QStringLiteral("rows")].toArray()[1].toArray();
+    // The workbook keeps the text as it is, as a string cell, which no program runs.
+    EXPECT_EQ(cells[5].toString(), QStringLiteral("=HYPERLINK(\"http://evil\")"));
+    EXPECT_EQ(sheet[QStringLiteral("types")].toArray(), QJsonArray{QStringLiteral("s")});
 }
 
 // A saved reply shows how it is read, so a misread can be reported with the reply attached.
@@ -219,6 +302,17 @@ TEST_F(Cli, UpdateServersReportsAFailureAndKeepsTheTable)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("更新查询服务器失败，保留原表"))) << r.err.toStdString();
     EXPECT_EQ(bootstrap.targets(), QList<QByteArray>{"/dns.json"});
+}
+
+TEST_F(Cli, AnUnreadableServerTableIsNamed)
+{
+    writeFile(QStringLiteral("tld-servers.json"), "not json");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\n");
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("bad name.com")});
+    EXPECT_EQ(r.code, 0);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("无法读取查询服务器表 ") + path(QStringLiteral("tld-servers.json")))) << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << "one line";
 }
 
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)

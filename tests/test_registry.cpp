@@ -18,8 +18,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QEventLoop>
@@ -85,9 +87,12 @@ struct Arrival {
     CheckAnswer answer;
 };
 QList<Arrival> runEngine(std::unique_ptr<DomainChecker> checker, const EngineSettings& s, const QStringList& names,
-                         const std::function<void(CheckEngine&, const Arrival&)>& onAnswer = {})
+                         const std::function<void(CheckEngine&, const Arrival&)>& onAnswer = {},
+                         const std::function<void(CheckEngine&)>& before = {})
 {
     CheckEngine engine(std::move(checker), s);
+    if (before)
+        before(engine); // connect to its signals
     QList<Arrival> out;
     engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
         out << Arrival{tag, name, a};
@@ -237,6 +242,14 @@ TEST_F(Registry, ShippedTableUnlessOverridden)
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com"))->rdap, QStringLiteral("https://rdap.verisign.com/com/v1/"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com.cn"))->whois, QStringLiteral("whois.cnnic.cn"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.xn--fiqs8s"))->whois, QStringLiteral("cwhois.cnnic.cn"));
+
+    // A file that does not read is named, and the next one in the lookup order is used.
+    writeFile(QStringLiteral("tld-servers.json"), "{ \"com\": ");
+    QString warning;
+    EXPECT_EQ(ServerTable::Default(&warning).size(), 1449);
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("无法读取查询服务器表 ") + QDir::toNativeSeparators(path(QStringLiteral("tld-servers.json")))))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("改用 "))) << warning.toStdString();
 }
 
 TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
@@ -288,15 +301,15 @@ TEST_F(Engine, PacesEachServerAndRunsServersSideBySide)
     LocalService a, b;
     ASSERT_TRUE(a.start());
     ASSERT_TRUE(b.start());
-    int aOpenAtB = -1;
+    int aAskedAtB = -1;
     a.setHandler([](const QString& d, const QByteArray&) {
         LocalService::Reply r = status(404);
         r.delayMs = d == QLatin1String("x.t0") ? 300 : 30;
         return r;
     });
     b.setHandler([&](const QString&, const QByteArray&) {
-        if (aOpenAtB < 0)
-            aOpenAtB = a.open();
+        if (aAskedAtB < 0)
+            aAskedAtB = int(a.domains().size());
         LocalService::Reply r = status(404);
         r.delayMs = 30;
         return r;
@@ -311,8 +324,45 @@ TEST_F(Engine, PacesEachServerAndRunsServersSideBySide)
         for (int i = 1; i < 3; ++i) // the gap runs from the previous answer
             EXPECT_GE(h->arrivals()[i] - h->arrivals()[i - 1], 150 + 30 - 2) << i;
     }
-    // The second server did not wait: its first request came while the first one was answering.
-    EXPECT_EQ(aOpenAtB, 1);
+    // The second server did not wait: its first request came before the first server could
+    // have been asked a second time (which waits for the first answer, 300 ms, and the gap).
+    EXPECT_LE(aAskedAtB, 1);
+}
+
+// However many servers a run spreads over, no more than MaxParallel requests are under way.
+TEST_F(Engine, MaxParallelCapsRequestsOverAllServers)
+{
+    std::vector<std::unique_ptr<LocalService>> hosts(6);
+    QList<LocalService*> list;
+    int most = 0;
+    for (auto& h : hosts) {
+        h = std::make_unique<LocalService>();
+        ASSERT_TRUE(h->start());
+        list << h.get();
+    }
+    for (auto& h : hosts) {
+        h->setHandler([&](const QString&, const QByteArray&) {
+            int open = 0;
+            for (LocalService* x : list)
+                open += x->open();
+            most = std::max(most, open);
+            LocalService::Reply r = status(200);
+            r.delayMs = 40;
+            return r;
+        });
+    }
+    writeTable(list, 6);
+    for (int cap : {1, 3}) {
+        most = 0;
+        EngineSettings s = fastSettings();
+        s.maxParallel = cap;
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names << QStringLiteral("n%1.t%2").arg(i).arg(i % 6);
+        EXPECT_EQ(runEngine(registries(), s, names).size(), 12);
+        EXPECT_LE(most, cap) << cap;
+        EXPECT_GE(most, 1);
+    }
 }
 
 TEST_F(Engine, DnsCanOnlySayTaken)
@@ -335,31 +385,116 @@ TEST_F(Engine, DnsCanOnlySayTaken)
             x.kind = LocalDns::Kind::Silent;
         else if (name.endsWith(QLatin1String(".t1")))
             x.kind = LocalDns::Kind::Ns; // t1 answers every name: a wildcard
+        else if (name.endsWith(QLatin1String(".t2")))
+            x.kind = LocalDns::Kind::ServFail; // t2's probe fails: the TLD stays unproven
         return x;
     });
-    writeTable({&r}, 2);
+    writeTable({&r}, 3);
     EngineSettings s = fastSettings();
     s.dnsPrecheck = true;
     s.dnsServer = dns.server();
-    const QList<Arrival> got = runEngine(registries(), s, Q({"ns.t0", "nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1"}));
+    const QList<Arrival> got = runEngine(registries(), s, Q({"ns.t0", "nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1", "ns.t2"}));
     QMap<QString, CheckAnswer> by;
     for (const Arrival& x : got)
         by.insert(x.name, x.answer);
-    ASSERT_EQ(by.size(), 6);
+    ASSERT_EQ(by.size(), 7);
     EXPECT_EQ(by[QStringLiteral("ns.t0")].status, DomainStatus::Taken);
     EXPECT_EQ(EvidenceText(by[QStringLiteral("ns.t0")].evidence), QStringLiteral("DNS: NS ns1.example.net"));
-    for (const char* n : {"nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1"}) {
+    for (const char* n : {"nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1", "ns.t2"}) {
         EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Free) << n << ": the registry decided";
         EXPECT_EQ(by[QLatin1String(n)].evidence.source, EvidenceSource::Rdap) << n;
     }
     EXPECT_FALSE(r.domains().contains(QStringLiteral("ns.t0")));
     EXPECT_TRUE(r.domains().contains(QStringLiteral("ns.t1")));
     // Names go out fully qualified, and each TLD was probed once with a random label.
-    int probes = 0;
+    QSet<QString> probes; // a failing server may be asked twice
     for (const QString& q : dns.queries())
         if (q.section(QLatin1Char('.'), 0, 0).size() == 20)
-            ++probes;
-    EXPECT_EQ(probes, 2);
+            probes.insert(q);
+    EXPECT_EQ(probes.size(), 3);
+}
+
+// Probes take their place among DnsParallel lookups, and a DnsServer that answers nothing
+// turns the pre-check off after its first lookups instead of costing every name a deadline.
+TEST_F(Engine, DnsLookupsKeepToTheirCapAndADeadServerIsLeftAlone)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString&, const QByteArray&) { return status(404); });
+    writeTable({&r}, 3);
+    {
+        LocalDns dns;
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> at;
+        dns.setHandler([&](const QString&) {
+            at << clock.elapsed();
+            LocalDns::Reply x;
+            x.delayMs = 30;
+            return x;
+        });
+        EngineSettings s = fastSettings();
+        s.dnsPrecheck = true;
+        s.dnsServer = dns.server();
+        s.dnsParallel = 1;
+        runEngine(registries(), s, Q({"a.t0", "b.t1", "c.t2"}));
+        ASSERT_EQ(at.size(), 6) << "three probes, three names";
+        for (int i = 1; i < at.size(); ++i) // one at a time: each asked after the last answer
+            EXPECT_GE(at[i] - at[i - 1], 30 - 2) << i;
+    }
+    {
+        LocalDns dns;
+        dns.setHandler([](const QString&) {
+            LocalDns::Reply x;
+            x.kind = LocalDns::Kind::Silent;
+            return x;
+        });
+        EngineSettings s = fastSettings();
+        s.dnsPrecheck = true;
+        s.dnsServer = dns.server();
+        s.dnsParallel = CheckEngine::DnsTrial;
+        s.timeoutMs = 600;
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << QStringLiteral("n%1.t0").arg(i);
+        QString off;
+        const QList<Arrival> got = runEngine(registries(), s, names, {}, [&](CheckEngine& e) {
+            QObject::connect(&e, &CheckEngine::dnsOff, &e, [&](const QString& why) { off = why; });
+        });
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const Arrival& a) { return a.answer.status == DomainStatus::Free; }), 40)
+            << "the registry decided every name";
+        EXPECT_TRUE(off.startsWith(QStringLiteral("DNS 服务器无响应"))) << off.toStdString();
+        QStringList asked = dns.queries();
+        asked.removeDuplicates();
+        EXPECT_LE(asked.size(), 2 * CheckEngine::DnsTrial) << "not one lookup per name";
+    }
+}
+
+// A stop while DNS answers are already on their way: nothing may wait for a wildcard probe
+// that will never answer, so the run ends.
+TEST_F(Engine, LateDnsAnswersAfterAStopAreDropped)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    LocalDns dns;
+    dns.setHandler([](const QString& name) {
+        LocalDns::Reply x;
+        x.kind = name.startsWith(QLatin1String("ns")) ? LocalDns::Kind::Ns : LocalDns::Kind::NxDomain;
+        if (name.endsWith(QLatin1String(".t1")) && !name.startsWith(QLatin1String("ns")))
+            x.delayMs = 400; // t1's wildcard probe is slow: its NS answers wait for it
+        return x;
+    });
+    writeTable({&r}, 2);
+    EngineSettings s = fastSettings();
+    s.dnsPrecheck = true;
+    s.dnsServer = dns.server();
+    QStringList names{QStringLiteral("ns0.t0")};
+    for (int i = 1; i <= 20; ++i)
+        names << QStringLiteral("ns%1.t1").arg(i);
+    const QList<Arrival> got = runEngine(registries(), s, names, [](CheckEngine& e, const Arrival&) { e.Stop(); });
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].name, QStringLiteral("ns0.t0"));
+    EXPECT_TRUE(r.domains().isEmpty());
 }
 
 TEST(DnsReplies, OnlyAnNsRecordOfTheNameItselfCounts)
@@ -417,6 +552,70 @@ TEST_F(Engine, RateLimitsSlowTheServerDownAndRetry)
     // Retry-After: 1 was honoured before once.t0 went out again.
     ASSERT_EQ(once.arrivals().size(), 2);
     EXPECT_GE(once.arrivals()[1] - once.arrivals()[0], 1000 - 2);
+}
+
+// After a burst of limits the gap comes back within a few calm answers, not after twenty.
+TEST_F(Engine, BackOffEasesWithinAFewCalmAnswers)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString& d, const QByteArray&) { return status(d.startsWith(QLatin1String("busy")) ? 429 : 404); });
+    writeTable({&r}, 1);
+    const QList<Arrival> got = runEngine(registries(), fastSettings(), Q({"busy.t0", "a.t0", "b.t0", "c.t0", "d.t0"}));
+    ASSERT_EQ(got.size(), 5);
+    const QList<qint64>& at = r.arrivals();
+    ASSERT_EQ(at.size(), 7); // busy.t0 three times, then four calm names
+    // Widened to 200, 400, 800 ms by the limits …
+    EXPECT_GE(at[3] - at[2], 800 - 2);
+    // … then halved by each calm answer: 400, 200, 100.
+    EXPECT_GE(at[4] - at[3], 400 - 2);
+    EXPECT_LT(at[4] - at[3], 800 - 2);
+    EXPECT_LT(at[6] - at[5], 400 - 2);
+}
+
+// A server that never answers, or refuses every connection, is given up after three tries:
+// its other names are timed out at once instead of each waiting out its own deadline.
+TEST_F(Engine, DeadServersAreGivenUp)
+{
+    LocalService live, hang, refuse;
+    for (LocalService* h : {&live, &hang, &refuse})
+        ASSERT_TRUE(h->start());
+    live.setHandler([](const QString&, const QByteArray&) { return status(200); });
+    hang.setHandler([](const QString&, const QByteArray&) {
+        LocalService::Reply x;
+        x.mode = LocalService::Mode::Hang;
+        return x;
+    });
+    refuse.stop(); // nothing listens there any more
+    writeTable({&live, &hang, &refuse}, 3);
+    EngineSettings s = fastSettings();
+    s.timeoutMs = 300;
+    QStringList names;
+    for (int i = 0; i < 8; ++i)
+        names << QStringLiteral("n%1.t0").arg(i) << QStringLiteral("n%1.t1").arg(i) << QStringLiteral("n%1.t2").arg(i);
+    QStringList down;
+    const QList<Arrival> got = runEngine(registries(), s, names, {}, [&](CheckEngine& e) {
+        QObject::connect(&e, &CheckEngine::hostDown, &e, [&](const QString& h) { down << h; });
+    });
+    ASSERT_EQ(got.size(), names.size());
+    EXPECT_EQ(hang.domains().size(), CheckEngine::DeadAfter) << "three deadlines, not eight";
+    QStringList want{QStringLiteral("127.0.0.1:%1").arg(hang.port()), QStringLiteral("127.0.0.1:%1").arg(refuse.port())};
+    want.sort();
+    down.sort();
+    EXPECT_EQ(down, want);
+    int given = 0;
+    for (const Arrival& a : got) {
+        if (a.name.endsWith(QLatin1String(".t0"))) {
+            EXPECT_EQ(a.answer.status, DomainStatus::Taken) << a.name.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(a.answer.status == DomainStatus::TimedOut || a.answer.status == DomainStatus::Failed) << a.name.toStdString();
+        if (a.answer.evidence.detail.startsWith(QStringLiteral("服务器无响应: 127.0.0.1:"))) {
+            EXPECT_TRUE(a.answer.listTimedOut);
+            ++given;
+        }
+    }
+    EXPECT_EQ(given, 2 * (8 - CheckEngine::DeadAfter + 1));
 }
 
 TEST_F(Engine, WhoisLimitPhraseIsRetried)
@@ -636,7 +835,8 @@ TEST_F(Engine, HostileServersEndWithinTheDeadline)
     const struct {
         const char* name;
         DomainStatus status;
-    } cases[] = {{"trickle.com", DomainStatus::Failed}, {"flood.com", DomainStatus::Failed},
+    } cases[] = {{"trickle.com", DomainStatus::Failed},
+                 {"flood.com", DomainStatus::Failed}, // "200 210" and 64 MiB more: cut at 1 MiB, not read whole
                  {"loop.com", DomainStatus::Failed},    {"garbage.com", DomainStatus::Failed},
                  {"cut.com", DomainStatus::Failed},     {"hop.com", DomainStatus::Free}};
     for (const auto& c : cases) {
@@ -673,6 +873,13 @@ TEST(RetryAfter, SecondsOrADate)
     EXPECT_EQ(HttpFetch::ParseRetryAfter(""), 0);
     const QByteArray later = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::RFC2822Date).toLatin1();
     EXPECT_NEAR(HttpFetch::ParseRetryAfter(later), 60000, 2000);
+    // The form servers really send (RFC 9110), and numbers no clock could hold.
+    const QByteArray imf =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(90), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+    EXPECT_NEAR(HttpFetch::ParseRetryAfter(imf), 90000, 2000) << imf.constData();
+    EXPECT_EQ(HttpFetch::ParseRetryAfter("Wed, 21 Oct 2015 07:28:00 GMT"), 0); // already past
+    EXPECT_EQ(HttpFetch::ParseRetryAfter("99999999999999999999999"), 3600 * 1000);
+    EXPECT_EQ(HttpFetch::ParseRetryAfter("7200"), 3600 * 1000);
 }
 
 TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)

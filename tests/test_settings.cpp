@@ -115,6 +115,8 @@ TEST_F(EngineSettingsTest, DefaultsClampsAndUnreadableValues)
     EXPECT_TRUE(d.dnsServer.isEmpty());
     EXPECT_EQ(d.timeoutMs, 30000);
     EXPECT_TRUE(d.selfTest);
+    writeFile(QStringLiteral("Config.ini"), "[Main]\nServiceTimeout=100000\n");
+    EXPECT_EQ(EngineSettings::FromConfig().timeoutMs, 600000);
 
     const struct {
         const char* ini;
@@ -125,6 +127,7 @@ TEST_F(EngineSettingsTest, DefaultsClampsAndUnreadableValues)
         {"ServerGapMs=2500\nMaxParallel=500\nDnsPrecheck=0\nServerSelfTest=0\n", 2500, 64, false, false},
         {"ServerGapMs=fast\nMaxParallel=\nDnsPrecheck=yes\nServerSelfTest=off\n", 600, 16, true, true},
         {"ServerGapMs= 700 \nMaxParallel=8\n", 700, 8, true, true},
+        {"ServerGapMs=9000000\n", 60000, 16, true, true},
     };
     for (const auto& c : cases) {
         writeFile(QStringLiteral("Config.ini"), QByteArray("[Main]\n") + c.ini);

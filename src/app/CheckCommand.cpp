@@ -31,11 +31,40 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
+// Until the output file is open there is nothing to keep: a signal ends the program at once.
+// Afterwards it goes through the pipe to the event loop, which stops the run and closes the
+// file properly, however many signals come and whenever they come.
+volatile std::sig_atomic_t g_writing = 0;
+
 void onSignal(int)
 {
+    if (!g_writing)
+        ::_exit(130);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
+
+// Installed before the names are read; left in place until the file is closed.
+struct SignalGuard {
+    SignalGuard()
+    {
+        if (::pipe(g_signalPipe) == 0) {
+            std::signal(SIGINT, onSignal);
+            std::signal(SIGTERM, onSignal);
+        }
+    }
+    ~SignalGuard()
+    {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        g_writing = 0;
+        for (int& fd : g_signalPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+};
 
 void err(const QString& text)
 {
@@ -140,9 +169,12 @@ std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p)
     const QString url = p.isSet(QStringLiteral("service-url"))
                             ? p.value(QStringLiteral("service-url"))
                             : ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString());
-    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(url);
+    QString tableWarning;
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(url, &tableWarning);
     if (!checker)
         throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url.trimmed())};
+    if (!tableWarning.isEmpty())
+        err(tableWarning.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return checker;
 }
 
@@ -189,6 +221,7 @@ void useConfigOption(const QCommandLineParser& p)
 
 int runCheck(QCoreApplication& app, const QCommandLineParser& p)
 {
+    const SignalGuard signalGuard;
     useConfigOption(p);
     const QString only = p.value(QStringLiteral("only"));
     if (p.isSet(QStringLiteral("only")) && only != QLatin1String("free"))
@@ -200,7 +233,7 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
 
     EngineSettings s = EngineSettings::FromConfig();
     if (p.isSet(QStringLiteral("server-gap-ms")))
-        s.serverGapMs = std::max(100, intOption(p, QStringLiteral("server-gap-ms")));
+        s.serverGapMs = std::clamp(intOption(p, QStringLiteral("server-gap-ms")), 100, MaxServerGapMs);
     if (p.isSet(QStringLiteral("max-parallel")))
         s.maxParallel = std::clamp(intOption(p, QStringLiteral("max-parallel")), 1, 64);
     if (p.isSet(QStringLiteral("no-dns")))
@@ -212,25 +245,29 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
     std::unique_ptr<ResultWriter> writer = ResultWriter::Open(out, true, &openError);
     if (!writer)
         throw Fault{openError};
+    g_writing = 1;
 
     CheckEngine engine(std::move(checker), s);
     if (!engine.dnsError().isEmpty())
         err(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
     for (int i = 0; i < names.size(); ++i)
         engine.Add(i + 1, names[i]);
+    QObject::connect(&engine, &CheckEngine::hostDown, &engine, [](const QString& host) {
+        err(QStringLiteral("服务器无响应，不再询问：%1（它的域名记为查询超时）").arg(host));
+    });
+    QObject::connect(&engine, &CheckEngine::dnsOff, &engine, [](const QString& why) { err(why); });
 
-    // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written.
-    bool interrupted = false;
-    if (::pipe(g_signalPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
+    // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written. A
+    // second one does not wait for them.
+    int interrupts = 0;
     QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &engine, [&] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-        interrupted = true;
-        engine.Stop();
+        if (++interrupts == 1)
+            engine.Stop();
+        else
+            engine.Abort();
     });
 
     Progress progress(int(names.size()));
@@ -238,10 +275,11 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
     QString writeError;
     engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
         ++done;
-        if (a.status == DomainStatus::Free)
+        // The window's rule: an answer is free when it joins the unregistered list.
+        if (a.listFree)
             ++free;
         progress.update(done, free);
-        if (!only.isEmpty() && a.status != DomainStatus::Free)
+        if (!only.isEmpty() && !a.listFree)
             return;
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         const ResultRow row{QString::number(tag), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status),
@@ -258,14 +296,12 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         loop.exec();
     progress.update(done, free, true);
     progress.end();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     if (!writer->Close() && writeError.isEmpty())
         writeError = writer->errorText();
     if (!writeError.isEmpty())
         throw Fault{QStringLiteral("写入结果失败：") + writeError};
     (void)app;
-    return interrupted ? 130 : 0;
+    return interrupts > 0 ? 130 : 0;
 }
 
 // `read-whois --server HOST [--name N] FILE`: how the program reads a saved WHOIS reply, so a

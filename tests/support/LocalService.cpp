@@ -119,10 +119,11 @@ void LocalService::onReadable(QTcpSocket* s)
             return;
         }
         if (reply.mode == Mode::Flood) {
-            // Body as fast as the client takes it, in 64 KiB pieces.
-            sock->write(head + "Content-Length: " + QByteArray::number(reply.floodBytes) + "\r\n\r\n");
+            // The answer, then white space as fast as the client takes it, in 64 KiB pieces: read
+            // whole, it would still be a valid answer.
+            sock->write(head + "Content-Length: " + QByteArray::number(reply.body.size() + reply.floodBytes) + "\r\n\r\n" + reply.body);
             auto left = std::make_shared<qint64>(reply.floodBytes);
-            const QByteArray piece(64 * 1024, '2');
+            const QByteArray piece(64 * 1024, ' ');
             auto more = [sock, left, piece] {
                 while (*left > 0 && sock->bytesToWrite() < 256 * 1024) {
                     const qint64 n = std::min<qint64>(*left, piece.size());

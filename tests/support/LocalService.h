@@ -16,8 +16,8 @@ class QTcpSocket;
 class LocalService : public QObject {
     Q_OBJECT
 public:
-    // Trickle sends the answer a byte at a time, one every `delayMs`; Flood sends `floodBytes`
-    // of body as fast as the client reads; Garbage sends bytes that are no HTTP at all.
+    // Trickle sends the answer a byte at a time, one every `delayMs`; Flood sends the body and
+    // then `floodBytes` of white space as fast as the client reads; Garbage sends bytes that are no HTTP at all.
     enum class Mode { Answer, Hang, CloseMidway, Trickle, Flood, Garbage };
     struct Reply {
         QByteArray body;

@@ -1,5 +1,7 @@
 #include "core/check/CheckClient.h"
 
+#include <algorithm>
+
 #include "core/check/HttpFetch.h"
 
 #include "core/settings/IniHelper.h"
@@ -48,7 +50,7 @@ QUrl CheckClient::ParseBase(const QString& raw)
 int CheckClient::ConfiguredTimeoutSeconds()
 {
     const int s = ReadIniInteger(QStringLiteral("Main"), QStringLiteral("ServiceTimeout"), 30);
-    return s > 0 ? s : 30;
+    return s > 0 ? std::min(s, 600) : 30; // ten minutes is already more than any server needs
 }
 
 QUrl CheckClient::RequestUrl(const QUrl& base, const QString& domain)
@@ -115,6 +117,8 @@ std::unique_ptr<CheckRequest> ServiceChecker::Start(const QString& name, const R
                                                     r.error != HttpResult::Error::None ? r.errorText
                                                                                         : QStringLiteral("HTTP %1").arg(r.status)});
                                                a.connectionRefused = r.error == HttpResult::Error::Refused;
+                                               a.noAnswer = r.error == HttpResult::Error::Timeout || r.error == HttpResult::Error::Refused
+                                                            || r.error == HttpResult::Error::Closed || r.error == HttpResult::Error::Network;
                                                done(a);
                                                return;
                                            }

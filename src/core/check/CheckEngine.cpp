@@ -17,13 +17,13 @@ int readInt(const QString& key, int def)
     return ok ? v : def;
 }
 
-constexpr int MaxGapMs = 120000;
+constexpr int MaxGapMs = 120000; // the widest a rate limit makes a server's gap
 } // namespace
 
-std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl)
+std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl, QString* warning)
 {
     if (serviceUrl.trimmed().isEmpty())
-        return std::make_unique<RegistryChecker>(ServerTable::Default());
+        return std::make_unique<RegistryChecker>(ServerTable::Default(warning));
     const QUrl base = CheckClient::ParseBase(serviceUrl);
     if (!base.isValid())
         return nullptr;
@@ -33,7 +33,7 @@ std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl)
 EngineSettings EngineSettings::FromConfig()
 {
     EngineSettings s;
-    s.serverGapMs = std::max(100, readInt(QStringLiteral("ServerGapMs"), 600));
+    s.serverGapMs = std::clamp(readInt(QStringLiteral("ServerGapMs"), 600), 100, MaxServerGapMs);
     s.maxParallel = std::clamp(readInt(QStringLiteral("MaxParallel"), 16), 1, 64);
     s.dnsPrecheck = readInt(QStringLiteral("DnsPrecheck"), 1) != 0;
     s.dnsParallel = std::clamp(readInt(QStringLiteral("DnsParallel"), 32), 1, 256);
@@ -50,14 +50,7 @@ CheckEngine::CheckEngine(std::unique_ptr<DomainChecker> checker, const EngineSet
     m_wake->setTimerType(Qt::PreciseTimer);
     connect(m_wake, &QTimer::timeout, this, &CheckEngine::schedule);
     m_grace->setSingleShot(true);
-    connect(m_grace, &QTimer::timeout, this, [this] {
-        // Whatever has not answered by now is dropped, never applied.
-        m_inFlight.clear();
-        for (Host& h : m_hosts)
-            h.busy = false;
-        abandonTests();
-        finishIfDone();
-    });
+    connect(m_grace, &QTimer::timeout, this, &CheckEngine::Abort);
     if (m_s.dnsPrecheck) {
         m_dns = std::make_unique<DnsResolver>(m_s.dnsServer, m_s.timeoutMs);
         if (!m_dns->isValid()) {
@@ -108,32 +101,17 @@ void CheckEngine::toDnsOrQueue(Item item)
         return;
     }
     item.fallback = std::move(now);
-    const QString tld = m_dns ? tldOf(item.name) : QString();
+    const QString tld = m_dns && !m_dnsOff ? tldOf(item.name) : QString();
     if (tld.isEmpty() || tld.endsWith(QLatin1Char('.'))) {
         afterDns(std::move(item));
         return;
     }
     auto it = m_tlds.find(tld);
     if (it == m_tlds.end()) {
-        // Once per TLD and run: a random label that has NS records means a wildcard, and
-        // then an NS answer proves nothing there.
+        // Once per TLD and run a random label is looked up: NS records for it mean a wildcard,
+        // and then an NS answer proves nothing there. The probe waits for a place like any lookup.
         it = m_tlds.insert(tld, Tld{});
-        QString label;
-        for (int i = 0; i < 20; ++i)
-            label += QLatin1Char(char('a' + QRandomGenerator::global()->bounded(26)));
-        m_dns->LookupNs(label + QLatin1Char('.') + tld, [this, tld](const NsAnswer& a) {
-            Tld& t = m_tlds[tld];
-            t.state = a.kind == NsAnswer::Kind::Ns ? Wildcard::Yes : Wildcard::No;
-            auto parked = std::move(t.parked);
-            t.parked.clear();
-            for (auto& [item, answer] : parked) {
-                if (t.state == Wildcard::No)
-                    m_ready.emplace_back(std::move(item), answer);
-                else if (!m_stopping)
-                    afterDns(std::move(item));
-            }
-            schedule();
-        });
+        m_probeQueue.push_back(tld);
     }
     if (it->state == Wildcard::Yes)
         afterDns(std::move(item));
@@ -141,12 +119,73 @@ void CheckEngine::toDnsOrQueue(Item item)
         m_dnsQueue.push_back(std::move(item));
 }
 
+void CheckEngine::startProbe(const QString& tld)
+{
+    ++m_dnsInFlight;
+    QString label;
+    for (int i = 0; i < 20; ++i)
+        label += QLatin1Char(char('a' + QRandomGenerator::global()->bounded(26)));
+    m_dns->LookupNs(label + QLatin1Char('.') + tld, [this, tld](const NsAnswer& a) {
+        if (m_stopping)
+            return; // an answer already on its way when the run stopped
+        --m_dnsInFlight;
+        countDnsAnswer(a);
+        Tld& t = m_tlds[tld];
+        // Only a clear "no such name" proves there is no wildcard; a probe that failed or timed
+        // out leaves the TLD unproven, and its NS answers go to the registry.
+        t.state = a.kind == NsAnswer::Kind::NoNs ? Wildcard::No : Wildcard::Yes;
+        auto parked = std::move(t.parked);
+        t.parked.clear();
+        for (auto& [item, answer] : parked) {
+            if (t.state == Wildcard::No)
+                m_ready.emplace_back(std::move(item), answer);
+            else
+                afterDns(std::move(item));
+        }
+        schedule();
+    });
+}
+
+void CheckEngine::countDnsAnswer(const NsAnswer& a)
+{
+    // A DnsServer that answers nothing would cost a deadline for every name: if the first
+    // lookups all time out, the pre-check is off for the run.
+    if (m_dnsOff || m_dnsAnswers >= DnsTrial)
+        return;
+    ++m_dnsAnswers;
+    if (a.timedOut)
+        ++m_dnsTimeouts;
+    if (m_dnsAnswers < DnsTrial || m_dnsTimeouts < DnsTrial)
+        return;
+    m_dnsOff = true;
+    // Lookups under way still answer; nothing waits for a new one.
+    auto waiting = std::move(m_dnsQueue);
+    m_dnsQueue.clear();
+    for (Item& item : waiting)
+        afterDns(std::move(item));
+    m_probeQueue.clear();
+    for (Tld& t : m_tlds) {
+        if (t.state == Wildcard::Probing) {
+            t.state = Wildcard::Yes; // unproven
+            for (auto& [item, answer] : t.parked)
+                afterDns(std::move(item));
+            t.parked.clear();
+        }
+    }
+    emit dnsOff(QStringLiteral("DNS 服务器无响应（前 %1 次查询都超时），本次不做 DNS 预查").arg(DnsTrial));
+}
+
 void CheckEngine::startDns(Item item)
 {
     ++m_dnsInFlight;
     const QString name = item.name;
     m_dns->LookupNs(name, [this, item = std::move(item)](const NsAnswer& a) mutable {
+        // After a stop nothing may be parked behind a probe that will never answer, and the
+        // count of lookups under way was already cleared.
+        if (m_stopping)
+            return;
         --m_dnsInFlight;
+        countDnsAnswer(a);
         if (a.kind == NsAnswer::Kind::Ns) {
             const CheckAnswer taken =
                 CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Dns, QString(), QStringLiteral("NS ") + a.ns});
@@ -155,9 +194,9 @@ void CheckEngine::startDns(Item item)
                 m_ready.emplace_back(std::move(item), taken);
             else if (t.state == Wildcard::Probing)
                 t.parked.emplace_back(std::move(item), taken);
-            else if (!m_stopping)
+            else
                 afterDns(std::move(item));
-        } else if (!m_stopping) {
+        } else {
             afterDns(std::move(item)); // no NS, SERVFAIL or silence: the registry decides
         }
         schedule();
@@ -183,7 +222,50 @@ void CheckEngine::enqueue(Item item)
         it->gapMs = m_s.serverGapMs;
         m_hostOrder << key;
     }
+    if (it->down) {
+        giveUp(key, *it, std::move(item));
+        return;
+    }
     it->queue.push_back(std::move(item));
+}
+
+namespace {
+// A server as people know it: its host, with the port only where it is not the usual one.
+QString shownHost(const QString& hostKey)
+{
+    const QString port = hostKey.section(QLatin1Char(':'), -1);
+    if (port == QLatin1String("443") || port == QLatin1String("80") || port == QLatin1String("43"))
+        return hostKey.left(hostKey.size() - port.size() - 1);
+    return hostKey;
+}
+} // namespace
+
+CheckAnswer CheckEngine::unanswered(const QString& hostKey, const Host& host) const
+{
+    const QString name = shownHost(hostKey);
+    return CheckAnswer::Of(DomainStatus::TimedOut, {host.source, name, QStringLiteral("服务器无响应: ") + name});
+}
+
+void CheckEngine::giveUp(const QString& hostKey, const Host& host, Item item)
+{
+    // Timed out at once, into the timed-out list, where a later re-check can try again.
+    const CheckAnswer a = unanswered(hostKey, host);
+    if (!item.testKey.isEmpty())
+        onSelfTest(item, a);
+    else
+        m_ready.emplace_back(std::move(item), a);
+}
+
+void CheckEngine::markDown(const QString& hostKey, Host& host)
+{
+    host.down = true;
+    const QString name = shownHost(hostKey);
+    m_downHosts << name;
+    auto waiting = std::move(host.queue);
+    host.queue.clear();
+    for (Item& item : waiting)
+        giveUp(hostKey, host, std::move(item));
+    emit hostDown(name);
 }
 
 void CheckEngine::schedule()
@@ -198,7 +280,12 @@ void CheckEngine::schedule()
             toDnsOrQueue(std::move(item));
     }
     if (!m_stopping) {
-        while (m_dns && m_dnsInFlight < m_s.dnsParallel && !m_dnsQueue.empty()) {
+        while (m_dns && !m_dnsOff && m_dnsInFlight < m_s.dnsParallel && !m_probeQueue.empty()) {
+            const QString tld = m_probeQueue.front();
+            m_probeQueue.pop_front();
+            startProbe(tld);
+        }
+        while (m_dns && !m_dnsOff && m_dnsInFlight < m_s.dnsParallel && !m_dnsQueue.empty()) {
             Item item = std::move(m_dnsQueue.front());
             m_dnsQueue.pop_front();
             startDns(std::move(item));
@@ -292,14 +379,27 @@ void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const 
     }
     Host& h = m_hosts[hostKey];
     h.busy = false;
+    h.source = a.evidence.source;
     const qint64 now = m_clock.elapsed();
+    // A server that answers nothing, again and again, costs a full deadline per name: after a
+    // few in a row it is given up for the run, and its names go to the timed-out list at once.
+    h.silent = a.noAnswer ? h.silent + 1 : 0;
+    if (h.silent >= DeadAfter && !h.down)
+        markDown(hostKey, h);
+    if (h.down) {
+        giveUp(hostKey, h, std::move(item));
+        schedule();
+        return;
+    }
     const bool limited = a.rateLimited || (a.connectionRefused && h.answered);
     if (!a.connectionRefused)
         h.answered = true;
     CheckAnswer answer = a;
     if (limited) {
-        h.calm = 0;
-        h.gapMs = std::min(MaxGapMs, std::max(h.gapMs * 2, a.retryAfterMs));
+        // Doubled (or as long as the server asked), at most MaxGapMs, never below the gap the
+        // user set.
+        const qint64 widened = std::max<qint64>(qint64(h.gapMs) * 2, a.retryAfterMs);
+        h.gapMs = int(std::max<qint64>(m_s.serverGapMs, std::min<qint64>(MaxGapMs, widened)));
         h.nextAt = now + h.gapMs;
         if (item.attempts < m_s.maxAttempts && !m_stopping) {
             h.queue.push_front(std::move(item));
@@ -308,11 +408,11 @@ void CheckEngine::onAnswer(quint64 id, const QString& hostKey, Item item, const 
         }
         answer = CheckAnswer::Of(DomainStatus::TimedOut, a.evidence);
     } else {
-        h.nextAt = now + h.gapMs;
-        if (++h.calm >= m_s.easeAfter && h.gapMs > m_s.serverGapMs) {
+        // The widened gap has passed calmly: each calm answer halves it, back to ServerGapMs
+        // within a few answers (120 s to 600 ms in eight).
+        if (h.gapMs > m_s.serverGapMs)
             h.gapMs = std::max(m_s.serverGapMs, h.gapMs / 2);
-            h.calm = 0;
-        }
+        h.nextAt = now + h.gapMs;
     }
     if (!item.testKey.isEmpty())
         onSelfTest(item, answer);
@@ -429,6 +529,7 @@ void CheckEngine::Stop()
     m_stopping = true;
     m_incoming.clear();
     m_dnsQueue.clear();
+    m_probeQueue.clear();
     m_ready.clear();
     for (Host& h : m_hosts)
         h.queue.clear();
@@ -445,11 +546,26 @@ void CheckEngine::Stop()
     QTimer::singleShot(0, this, &CheckEngine::finishIfDone);
 }
 
+void CheckEngine::Abort()
+{
+    if (m_finished)
+        return;
+    Stop();
+    m_grace->stop();
+    // Whatever has not answered by now is dropped, never applied.
+    m_inFlight.clear();
+    for (Host& h : m_hosts)
+        h.busy = false;
+    abandonTests();
+    finishIfDone();
+}
+
 void CheckEngine::finishIfDone()
 {
     if (!m_started || m_finished || m_scheduling)
         return;
-    if (!m_incoming.empty() || !m_dnsQueue.empty() || !m_ready.empty() || !m_inFlight.empty() || m_dnsInFlight > 0)
+    if (!m_incoming.empty() || !m_dnsQueue.empty() || !m_probeQueue.empty() || !m_ready.empty() || !m_inFlight.empty()
+        || m_dnsInFlight > 0)
         return;
     for (const Host& h : std::as_const(m_hosts))
         if (!h.queue.empty())

@@ -15,7 +15,10 @@
 #include <memory>
 
 class DnsResolver;
+struct NsAnswer;
 class QTimer;
+
+constexpr int MaxServerGapMs = 60000; // a longer gap is a setting gone wrong
 
 struct EngineSettings {
     int serverGapMs = 600;  // at least this long after the previous answer of the same server
@@ -25,7 +28,6 @@ struct EngineSettings {
     QString dnsServer;      // empty: the system's resolver
     int timeoutMs = 30000;  // whole-request deadline, DNS included
     int maxAttempts = 3;    // a name limited this often counts as timed out
-    int easeAfter = 20;     // calm answers in a row before a widened gap narrows again
     int stopGraceMs = 1000; // after a stop, requests under way may finish this long
     bool selfTest = true;   // a server's "free" counts once it reads a registered name as registered
 
@@ -36,7 +38,8 @@ struct EngineSettings {
 
 // The checker a run uses: the service at `serviceUrl` when one is given, else the registries
 // (the server table AppPaths finds). nullptr when the service address is not a usable one.
-std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl);
+// `warning` gets what the user should hear about the server table (an unreadable file).
+std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl, QString* warning = nullptr);
 
 class CheckEngine : public QObject {
     Q_OBJECT
@@ -53,13 +56,23 @@ public:
     void Start();
     // Sends nothing new; requests under way finish, or are dropped after the grace time.
     void Stop();
+    // Stops and drops the requests under way at once.
+    void Abort();
     bool isFinished() const { return m_finished; }
     bool isStopping() const { return m_stopping; }
     // The DNS set-up failed (the text says why); the pre-check is then off.
     const QString& dnsError() const { return m_dnsError; }
+    // The pre-check's first lookups all timed out: it was turned off for the run.
+    static constexpr int DnsTrial = 10;
+
+    // Servers given up in this run: they answered nothing DeadAfter times in a row.
+    const QStringList& downHosts() const { return m_downHosts; }
+    static constexpr int DeadAfter = 3;
 
 signals:
     void finished();
+    void hostDown(const QString& host);
+    void dnsOff(const QString& why);
 
 private:
     struct Item {
@@ -81,9 +94,11 @@ private:
         std::deque<Item> queue;
         qint64 nextAt = 0; // ms on m_clock
         int gapMs = 600;
-        int calm = 0;
         bool busy = false;
         bool answered = false; // the server answered once in this run
+        int silent = 0;        // requests in a row that got no answer at all
+        bool down = false;     // given up for this run
+        EvidenceSource source = EvidenceSource::Rdap;
     };
     enum class Wildcard { Probing, Yes, No };
     struct Tld {
@@ -97,6 +112,8 @@ private:
     void afterDns(Item item);
     void enqueue(Item item);
     void startDns(Item item);
+    void startProbe(const QString& tld);
+    void countDnsAnswer(const NsAnswer& a);
     void startRequest(const QString& hostKey, Host& host);
     void onAnswer(quint64 id, const QString& hostKey, Item item, const CheckAnswer& a);
     void report(const Item& item, const CheckAnswer& a);
@@ -105,6 +122,9 @@ private:
     void onSelfTest(const Item& test, const CheckAnswer& a);
     void releaseHeld(SelfTestState& st, const std::function<CheckAnswer(const CheckAnswer&)>& as);
     void abandonTests();
+    void markDown(const QString& hostKey, Host& host);
+    CheckAnswer unanswered(const QString& hostKey, const Host& host) const;
+    void giveUp(const QString& hostKey, const Host& host, Item item);
     int selfTestRequests() const { return m_selfTestRequests; }
     static QString tldOf(const QString& name);
 
@@ -118,12 +138,16 @@ private:
     QTimer* m_grace;
     std::deque<Item> m_incoming;
     std::deque<Item> m_dnsQueue;
+    std::deque<QString> m_probeQueue; // TLDs whose wildcard probe waits for a place
+    int m_dnsAnswers = 0, m_dnsTimeouts = 0;
+    bool m_dnsOff = false;
     std::deque<std::pair<Item, CheckAnswer>> m_ready; // answered without a request
     QHash<QString, Host> m_hosts;
     QStringList m_hostOrder;
     int m_rr = 0;
     QHash<QString, Tld> m_tlds;
     QHash<QString, SelfTestState> m_tests;
+    QStringList m_downHosts;
     int m_selfTestRequests = 0;
     std::map<quint64, std::unique_ptr<CheckRequest>> m_inFlight;
     quint64 m_nextId = 1;

@@ -175,6 +175,8 @@ void DnsResolver::queryCb(void* arg, int status, int, unsigned char* abuf, int a
         a = ParseNsReply(q->name, abuf, alen);
     else if (status == ARES_ENOTFOUND || status == ARES_ENODATA)
         a.kind = NsAnswer::Kind::NoNs;
+    else
+        a.timedOut = status == ARES_ETIMEOUT;
     // Called inside ares_process_fd: report from the event loop, where a callback may do
     // anything, even destroy this resolver.
     QTimer::singleShot(0, self, [done = std::move(done), a] { done(a); });

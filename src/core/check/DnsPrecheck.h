@@ -18,7 +18,8 @@ struct NsAnswer {
         Failed,  // SERVFAIL, a time-out, anything else: proves nothing
     };
     Kind kind = Kind::Failed;
-    QString ns; // the first NS host, for Ns
+    bool timedOut = false; // Failed because no server answered in time
+    QString ns;            // the first NS host, for Ns
 };
 
 class DnsResolver : public QObject {

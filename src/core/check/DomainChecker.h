@@ -40,6 +40,7 @@ struct CheckAnswer {
     bool rateLimited = false;
     int retryAfterMs = 0;
     bool connectionRefused = false;
+    bool noAnswer = false; // nothing came back: a time-out, a refused or reset connection
 
     static CheckAnswer Of(DomainStatus status, Evidence evidence);
 };

@@ -1,6 +1,8 @@
 #include "core/check/HttpFetch.h"
 
 #include <QDateTime>
+#include <QLocale>
+#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -158,16 +160,24 @@ bool HttpFetch::RedirectAllowed(const QUrl& from, const QUrl& to)
 
 int HttpFetch::ParseRetryAfter(const QByteArray& value)
 {
+    constexpr qint64 CapMs = 3600 * 1000; // no server keeps us waiting longer than an hour
     const QByteArray v = value.trimmed();
     if (v.isEmpty())
         return 0;
-    bool ok = false;
-    const qint64 seconds = v.toLongLong(&ok);
-    if (ok)
-        return seconds <= 0 ? 0 : int(std::min<qint64>(seconds, 3600) * 1000);
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+    if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Digits only: seconds, however many of them.
+        if (v.size() > 9)
+            return int(CapMs);
+        return int(std::min<qint64>(v.toLongLong() * 1000, CapMs));
+    }
+    // An HTTP date: the IMF-fixdate form "Wed, 21 Oct 2026 07:28:00 GMT" (RFC 9110), else RFC 2822.
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(v), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (when.isValid())
+        when.setTimeSpec(Qt::UTC);
+    else
+        when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
     if (!when.isValid())
         return 0;
     const qint64 ms = QDateTime::currentDateTimeUtc().msecsTo(when);
-    return ms <= 0 ? 0 : int(std::min<qint64>(ms, 3600 * 1000));
+    return ms <= 0 ? 0 : int(std::min<qint64>(ms, CapMs));
 }

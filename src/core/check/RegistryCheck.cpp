@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -46,13 +47,25 @@ bool ServerTable::Load(const QString& file, QString* error)
     return true;
 }
 
-ServerTable ServerTable::Default()
+ServerTable ServerTable::Default(QString* warning)
 {
-    ServerTable t;
-    const QString file = AppPaths::FindServerTable();
-    if (!file.isEmpty())
-        t.Load(file);
-    return t;
+    // The first file that reads; one that does not is named, with why, and the next is used.
+    QStringList broken;
+    for (const QString& file : AppPaths::ServerTableCandidates()) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        ServerTable t;
+        QString error;
+        if (t.Load(file, &error)) {
+            if (warning && !broken.isEmpty())
+                *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n改用 %1。").arg(QDir::toNativeSeparators(file));
+            return t;
+        }
+        broken << QStringLiteral("无法读取查询服务器表 %1（%2）。").arg(QDir::toNativeSeparators(file), error);
+    }
+    if (warning && !broken.isEmpty())
+        *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n没有可用的查询服务器表，每个域名都会是“接口失败”。");
+    return {};
 }
 
 std::optional<TldServers> ServerTable::Lookup(const QString& asciiName, QString* suffix) const
@@ -120,7 +133,9 @@ public:
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, [this] {
-            finish(CheckAnswer::Of(DomainStatus::TimedOut, {EvidenceSource::Whois, m_server, QStringLiteral("超时")}));
+            CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, {EvidenceSource::Whois, m_server, QStringLiteral("超时")});
+            a.noAnswer = m_reply.isEmpty();
+            finish(a);
         });
         connect(m_socket, &QTcpSocket::connected, this,
                 [this] { m_socket->write(m_table->QueryFor(m_server, m_ace, m_rdapHost) + "\r\n"); });
@@ -137,6 +152,7 @@ public:
             }
             CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, {EvidenceSource::Whois, m_server, m_socket->errorString()});
             a.connectionRefused = e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::RemoteHostClosedError;
+            a.noAnswer = m_reply.isEmpty();
             finish(a);
         });
         m_timer->start(std::max(1, limits.deadlineMs));
@@ -243,11 +259,15 @@ CheckAnswer RegistryChecker::ClassifyRdap(const QString& server, const HttpResul
 {
     const Evidence ev{EvidenceSource::Rdap, server, r.error != HttpResult::Error::None ? r.errorText : QString::number(r.status)};
     using E = HttpResult::Error;
-    if (r.error == E::Timeout)
-        return CheckAnswer::Of(DomainStatus::TimedOut, ev);
+    if (r.error == E::Timeout) {
+        CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+        a.noAnswer = r.status == 0;
+        return a;
+    }
     if (r.error != E::None) {
         CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, ev);
         a.connectionRefused = r.error == E::Refused || r.error == E::Closed;
+        a.noAnswer = r.error == E::Refused || r.error == E::Closed || r.error == E::Network;
         return a;
     }
     const int s = r.status;

@@ -21,9 +21,9 @@ class ServerTable {
 public:
     // Reads a JSON object {"tld": {"rdap": "...", "whois": "..."}}; false on a bad file.
     bool Load(const QString& file, QString* error = nullptr);
-    // The table in use: tld-servers.json of the current directory when there is one,
-    // else the one shipped beside the program.
-    static ServerTable Default();
+    // The table in use: the first tld-servers.json AppPaths finds that reads. `warning` gets
+    // one message naming each file that did not read, and which one is used instead.
+    static ServerTable Default(QString* warning = nullptr);
     // The entry of the longest suffix of `asciiName` that the table knows (com.cn before cn);
     // `suffix` gets that suffix.
     std::optional<TldServers> Lookup(const QString& asciiName, QString* suffix = nullptr) const;

@@ -17,9 +17,16 @@ QStringList fieldsOf(const ResultRow& r)
     return {r.number, r.name, r.length, r.status, r.key, r.evidence};
 }
 
+// A CSV cell a spreadsheet program would read as a formula: WHOIS evidence is outside text.
+// (A workbook stores text cells as strings, which are never run.)
+bool looksLikeFormula(const QString& v)
+{
+    return !v.isEmpty() && QStringView(u"=+-@").contains(v.front());
+}
+
 QByteArray csvField(const QString& v)
 {
-    QByteArray b = v.toUtf8();
+    QByteArray b = (looksLikeFormula(v) ? QStringLiteral("'") + v : v).toUtf8();
     if (b.contains(',') || b.contains('"') || b.contains('\n') || b.contains('\r')) {
         b.replace("\"", "\"\"");
         b = '"' + b + '"';
@@ -160,6 +167,17 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         return nullptr;
     }
     if (format == Format::Xlsx) {
+        // The workbook is written only when it is closed: make sure now that it can be, not
+        // after the whole run (the existing file is kept as it is; a new one is removed again).
+        QFile probe(file);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, probe.errorString());
+            return nullptr;
+        }
+        probe.close();
+        if (!existed)
+            probe.remove();
         auto w = std::make_unique<XlsxWriter>(file);
         if (!w->ok()) {
             *error = QStringLiteral("无法创建文件：%1").arg(file);

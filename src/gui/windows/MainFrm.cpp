@@ -84,6 +84,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_panel1->setMinimumWidth(200);
     m_ui->stabar->addWidget(m_panel0);
     m_ui->stabar->addWidget(m_panel1);
+    // What a run should keep in view: a DNS set-up error, servers given up.
+    m_panel2 = new QLabel(this);
+    m_panel2->setObjectName(QStringLiteral("stabarPanel2"));
+    m_ui->stabar->addWidget(m_panel2, 1);
     m_ui->stabar->setFixedHeight(19 + 4);
 
     popGoTo = new QMenu(this);
@@ -591,17 +595,33 @@ void TFrmMain::RunQuery()
     if (n == 0)
         return;
     // With a service address the registrar's service answers; without one, the registries do.
-    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()));
+    QString tableWarning;
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()), &tableWarning);
     if (!checker) {
         ui::ShowMessage(ServiceUrlHelp);
         return;
     }
+    if (!tableWarning.isEmpty())
+        ui::ShowMessage(tableWarning);
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
     CheckEngine engine(std::move(checker), settings);
+    QStringList notes;
     if (!engine.dnsError().isEmpty())
-        m_panel1->setText(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
+        notes << engine.dnsError() + QStringLiteral("，不做 DNS 预查");
+    m_panel2->setText(notes.join(QStringLiteral("；")));
+    auto showNotes = [&] {
+        QStringList all = notes;
+        if (!engine.downHosts().isEmpty())
+            all << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
+        m_panel2->setText(all.join(QStringLiteral("；")));
+    };
+    connect(&engine, &CheckEngine::hostDown, this, showNotes);
+    connect(&engine, &CheckEngine::dnsOff, this, [&](const QString& why) {
+        notes << why;
+        showNotes();
+    });
     for (int r = 1; r <= n; ++r)
         engine.Add(r, all->Cell(1, r));
 

@@ -105,6 +105,7 @@ private:
     QTimer* tmClearMemory = nullptr;
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
+    QLabel* m_panel2 = nullptr;
     enum class RunState { Idle, Running, Stopping };
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
