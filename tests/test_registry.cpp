@@ -393,6 +393,7 @@ TEST_F(Engine, DnsCanOnlySayTaken)
     EngineSettings s = fastSettings();
     s.dnsPrecheck = true;
     s.dnsServer = dns.server();
+    s.timeoutMs = 4000; // the fake shares this thread: give c-ares room to hear it
     const QList<Arrival> got = runEngine(registries(), s, Q({"ns.t0", "nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1", "ns.t2"}));
     QMap<QString, CheckAnswer> by;
     for (const Arrival& x : got)
