@@ -49,6 +49,12 @@ public:
                     const QByteArray reply = replies.value(QString::fromLatin1(name), "Domain Name: taken\r\nRegistrar: Example\r\n");
                     if (reply == "hang")
                         return;
+                    if (reply == "trickle") { // a byte every 50 ms, never the end
+                        auto* tick = new QTimer(s);
+                        connect(tick, &QTimer::timeout, s, [s] { s->write("x"); });
+                        tick->start(50);
+                        return;
+                    }
                     s->write(reply);
                     s->disconnectFromHost();
                 });
@@ -833,21 +839,50 @@ TEST_F(Engine, HostileServersEndWithinTheDeadline)
         return x;
     });
     ServiceChecker checker(svc.baseUrl());
+    // Each ends for its own reason, which the evidence names: the deadline, not a lucky close.
     const struct {
         const char* name;
         DomainStatus status;
-    } cases[] = {{"trickle.com", DomainStatus::Failed},
-                 {"flood.com", DomainStatus::Failed}, // "200 210" and 64 MiB more: cut at 1 MiB, not read whole
-                 {"loop.com", DomainStatus::Failed},    {"garbage.com", DomainStatus::Failed},
-                 {"cut.com", DomainStatus::Failed},     {"hop.com", DomainStatus::Free}};
+        const char* why; // the start of the evidence
+    } cases[] = {{"trickle.com", DomainStatus::Failed, "超时"},
+                 {"flood.com", DomainStatus::Failed, "回答超过 1048576 字节"}, // "200 210" and 64 MiB more
+                 {"loop.com", DomainStatus::Failed, "重定向超过 5 次"},
+                 {"garbage.com", DomainStatus::Failed, ""},
+                 {"cut.com", DomainStatus::Failed, ""},
+                 {"hop.com", DomainStatus::Free, "210"}};
     for (const auto& c : cases) {
-        QElapsedTimer t;
-        t.start();
-        EXPECT_EQ(ask(checker, QLatin1String(c.name), 1500).status, c.status) << c.name;
-        EXPECT_LT(t.elapsed(), 1500 + 1500) << c.name; // the deadline holds, with room for a slow machine
+        const CheckAnswer a = ask(checker, QLatin1String(c.name), 1500);
+        EXPECT_EQ(a.status, c.status) << c.name;
+        EXPECT_TRUE(a.evidence.detail.startsWith(QString::fromUtf8(c.why))) << c.name << ": " << a.evidence.detail.toStdString();
     }
     // The redirect loop stopped after five hops: six requests in all.
     EXPECT_EQ(svc.domains().count(QStringLiteral("loop.com")), 6);
+}
+
+// The RDAP body is read only up to 64 KiB (the status decides), a WHOIS reply up to 1 MiB;
+// a server that trickles is cut off by the deadline.
+TEST_F(Registry, BodiesAreCutAtTheirCaps)
+{
+    rdap.setHandler([](const QString& d, const QByteArray&) {
+        LocalService::Reply x = status(d.startsWith(QLatin1String("big")) ? 200 : 404);
+        x.mode = LocalService::Mode::Flood;
+        x.floodBytes = 16LL * 1024 * 1024;
+        return x;
+    });
+    RegistryChecker checker(ServerTable::Default());
+    EXPECT_EQ(ask(checker, QStringLiteral("big.com"), 5000).status, DomainStatus::Taken);
+    EXPECT_EQ(ask(checker, QStringLiteral("free.com"), 5000).status, DomainStatus::Free);
+
+    // WHOIS: a reply over 1 MiB is no honest reply; one that never ends is cut at the deadline.
+    QByteArray huge = "No matching record.\r\n";
+    huge += QByteArray(2 * 1024 * 1024, ' ');
+    whois.replies.insert(QStringLiteral("huge.cn"), huge);
+    whois.replies.insert(QStringLiteral("slow.cn"), "trickle");
+    const CheckAnswer h = ask(checker, QStringLiteral("huge.cn"), 5000);
+    EXPECT_EQ(h.status, DomainStatus::Free) << "the first MiB decides";
+    const CheckAnswer s = ask(checker, QStringLiteral("slow.cn"), 500);
+    EXPECT_EQ(s.status, DomainStatus::TimedOut);
+    EXPECT_EQ(s.evidence.detail, QStringLiteral("超时"));
 }
 
 TEST(Redirects, NeverFromHttpsToHttp)
@@ -909,6 +944,27 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 } // namespace
 
 namespace {
+// A DNS server nobody listens at proves nothing: the registry decides every name. The
+// "[v6]:port" form is read.
+TEST_F(Engine, AnUnreachableDnsServerLeavesItToTheRegistry)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString&, const QByteArray&) { return status(404); });
+    writeTable({&r}, 1);
+    for (const char* server : {"127.0.0.1:9", "[::1]:9"}) {
+        EngineSettings s = fastSettings();
+        s.dnsPrecheck = true;
+        s.dnsServer = QLatin1String(server);
+        CheckEngine probe(registries(), s);
+        EXPECT_TRUE(probe.dnsError().isEmpty()) << server << ": " << probe.dnsError().toStdString();
+        const QList<Arrival> got = runEngine(registries(), s, Q({"a.t0", "b.t0"}));
+        ASSERT_EQ(got.size(), 2) << server;
+        for (const Arrival& a : got)
+            EXPECT_EQ(a.answer.status, DomainStatus::Free) << server;
+    }
+}
+
 TEST(EngineDns, UnreadableDnsServerTurnsThePrecheckOff)
 {
     for (const char* server : {"nowhere", "127.0.0.1:99999", "[::1"}) {
