@@ -835,6 +835,11 @@ TEST_F(Engine, HostileServersEndWithinTheDeadline)
         } else if (d == QLatin1String("hop.com")) {
             x.status = 301;
             x.location = "/cgi-bin/check.cgi?area_domain=ok.com";
+        } else if (d.startsWith(QLatin1String("zip")) || d.startsWith(QLatin1String("chunk"))) {
+            // A valid answer and 8 MiB of white space: small on the wire when compressed.
+            x.body = "200 210" + QByteArray(8 * 1024 * 1024, ' ');
+            x.gzip = d.startsWith(QLatin1String("zip"));
+            x.chunked = d.contains(QLatin1String("chunk"));
         }
         return x;
     });
@@ -849,7 +854,11 @@ TEST_F(Engine, HostileServersEndWithinTheDeadline)
                  {"loop.com", DomainStatus::Failed, "重定向超过 5 次"},
                  {"garbage.com", DomainStatus::Failed, ""},
                  {"cut.com", DomainStatus::Failed, ""},
-                 {"hop.com", DomainStatus::Free, "210"}};
+                 {"hop.com", DomainStatus::Free, "210"},
+                 // The cap counts what the answer unpacks to, however it travels.
+                 {"zip.com", DomainStatus::Failed, "回答超过 1048576 字节"},
+                 {"chunk.com", DomainStatus::Failed, "回答超过 1048576 字节"},
+                 {"zipchunk.com", DomainStatus::Failed, "回答超过 1048576 字节"}};
     for (const auto& c : cases) {
         const CheckAnswer a = ask(checker, QLatin1String(c.name), 1500);
         EXPECT_EQ(a.status, c.status) << c.name;

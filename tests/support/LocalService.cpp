@@ -9,6 +9,28 @@
 #include <QUrlQuery>
 #include <memory>
 
+namespace {
+// The gzip form of `data` (RFC 1952), from the deflate stream qCompress writes.
+QByteArray gzipped(const QByteArray& data)
+{
+    const QByteArray z = qCompress(data, 9); // 4 bytes of length, a zlib stream: 2 bytes, deflate, 4 bytes
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    out += z.mid(6, z.size() - 10);
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const quint32 size = quint32(data.size());
+    for (const quint32 v : {crc, size})
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+    return out;
+}
+} // namespace
+
 LocalService::LocalService(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LocalService::onConnection);
@@ -141,6 +163,24 @@ void LocalService::onReadable(QTcpSocket* s)
             sock->write(head + "Content-Length: 1000\r\n\r\n" + reply.body.left(reply.body.size() / 2));
             sock->flush();
             sock->abort();
+            return;
+        }
+        if (reply.gzip || reply.chunked) {
+            QByteArray body = reply.gzip ? gzipped(reply.body) : reply.body;
+            if (reply.gzip)
+                head += "Content-Encoding: gzip\r\n";
+            if (reply.chunked) {
+                // In pieces of 64 KiB, each with its length, as HTTP/1.1 allows.
+                sock->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+                for (qsizetype at = 0; at < body.size(); at += 64 * 1024) {
+                    const QByteArray piece = body.mid(at, 64 * 1024);
+                    sock->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+                }
+                sock->write("0\r\n\r\n");
+            } else {
+                sock->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            }
+            sock->disconnectFromHost();
             return;
         }
         sock->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);

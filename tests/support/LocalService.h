@@ -28,6 +28,8 @@ public:
         QByteArray retryAfter;
         qint64 floodBytes = 0;
         QList<std::pair<QByteArray, QByteArray>> headers; // more response headers
+        bool gzip = false;    // the body sent gzip-compressed (Content-Encoding)
+        bool chunked = false; // the body sent in chunks (Transfer-Encoding)
     };
     using Handler = std::function<Reply(const QString& domain, const QByteArray& target)>;
 
