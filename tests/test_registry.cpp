@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -948,6 +949,15 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     EXPECT_EQ(GridRows(f->sgBusy, 2).mid(1), Q({"1|limited.cn"}));
     EXPECT_EQ(f->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_TRUE(ui::testing::shown().isEmpty());
+
+    // A DNS set-up error stays in view after the progress has moved on.
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\nDnsServer=nowhere\r\n");
+    f->memImport->setPlainText(QStringLiteral("free.com\ntaken.com"));
+    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    EXPECT_EQ(GridRows(f->sgAll, 4).mid(1), Q({"1|free.com|4|尚未注册", "2|taken.com|5|已经注册"}));
+    auto* notes = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
+    ASSERT_TRUE(notes);
+    EXPECT_TRUE(notes->text().startsWith(QStringLiteral("DnsServer 无效"))) << notes->text().toStdString();
 }
 
 } // namespace
