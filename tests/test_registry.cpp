@@ -23,6 +23,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QProcess>
+#include <QSslServer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslConfiguration>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QEventLoop>
@@ -893,6 +899,59 @@ TEST_F(Registry, BodiesAreCutAtTheirCaps)
     const CheckAnswer s = ask(checker, QStringLiteral("slow.cn"), 500);
     EXPECT_EQ(s.status, DomainStatus::TimedOut);
     EXPECT_EQ(s.evidence.detail, QStringLiteral("超时"));
+}
+
+// End to end: an RDAP server on https that sends the name to plain http is refused, and the
+// http server hears nothing.
+TEST_F(Registry, AnHttpsServerCannotSendANameToHttp)
+{
+    // A certificate for 127.0.0.1, trusted by this process only.
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), path(QStringLiteral("key.pem")),
+                   QStringLiteral("-out"), path(QStringLiteral("cert.pem"))});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(path(QStringLiteral("cert.pem")));
+    ASSERT_EQ(certs.size(), 1);
+    QFile keyFile(path(QStringLiteral("key.pem")));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QSslKey key(&keyFile, QSsl::Rsa);
+    QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration before = trust;
+    trust.addCaCertificate(certs.front());
+    QSslConfiguration::setDefaultConfiguration(trust);
+    auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+
+    QSslServer tls;
+    QSslConfiguration serverConf = QSslConfiguration::defaultConfiguration();
+    serverConf.setLocalCertificate(certs.front());
+    serverConf.setPrivateKey(key);
+    tls.setSslConfiguration(serverConf);
+    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost));
+    int asked = 0;
+    QObject::connect(&tls, &QTcpServer::pendingConnectionAvailable, &tls, [&] {
+        while (QTcpSocket* s = tls.nextPendingConnection()) {
+            QObject::connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                if (!s->readAll().contains("\r\n\r\n"))
+                    return;
+                ++asked;
+                s->write("HTTP/1.1 302 Found\r\nLocation: " + rdap.baseUrl().toEncoded() + "/domain/moved.com\r\n"
+                         "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+        }
+    });
+    writeFile(QStringLiteral("tld-servers.json"),
+              QByteArray("{\"com\": {\"rdap\": \"https://127.0.0.1:") + QByteArray::number(tls.serverPort()) + "/\", \"whois\": null}}");
+    RegistryChecker checker(ServerTable::Default());
+    const CheckAnswer a = ask(checker, QStringLiteral("moved.com"), 10000);
+    EXPECT_EQ(asked, 1) << "the https server was asked";
+    EXPECT_EQ(a.status, DomainStatus::Failed);
+    EXPECT_EQ(a.evidence.detail, QStringLiteral("拒绝重定向到 http 地址"));
+    EXPECT_TRUE(rdap.domains().isEmpty()) << "nothing went out in plain text";
 }
 
 TEST(Redirects, NeverFromHttpsToHttp)

@@ -9,7 +9,7 @@ PKGS=(
   libxlsxwriter-dev libc-ares-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth fonts-wqy-microhei xdg-utils
-  python3 python3-openpyxl
+  python3 python3-openpyxl openssl
 )
 
 missing=()
