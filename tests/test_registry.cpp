@@ -796,25 +796,38 @@ TEST_F(Engine, AnAnswerThatNeverComesIsDroppedAfterTheGrace)
     ASSERT_TRUE(r.start());
     writeTable({&r}, 1);
     CheckEngine* running = nullptr;
+    bool abort = false;
+    bool finishedAtOnce = false;
     r.setHandler([&](const QString&, const QByteArray&) {
         running->Stop();
+        if (abort) { // a second Ctrl-C: no waiting for the grace
+            running->Abort();
+            finishedAtOnce = running->isFinished();
+        }
         LocalService::Reply x;
         x.mode = LocalService::Mode::Hang;
         return x;
     });
-    EngineSettings s = fastSettings();
-    s.timeoutMs = 30000;
-    s.stopGraceMs = 200;
-    CheckEngine engine(registries(), s);
-    running = &engine;
-    int answers = 0;
-    engine.setAnswered([&](int, const QString&, const CheckAnswer&) { ++answers; });
-    engine.Add(1, QStringLiteral("a.t0"));
-    QEventLoop loop;
-    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
-    engine.Start();
-    loop.exec();
-    EXPECT_EQ(answers, 0);
+    for (const bool second : {false, true}) {
+        abort = second;
+        EngineSettings s = fastSettings();
+        s.timeoutMs = 30000;
+        s.stopGraceMs = second ? 60000 : 200;
+        CheckEngine engine(registries(), s);
+        running = &engine;
+        int answers = 0;
+        engine.setAnswered([&](int, const QString&, const CheckAnswer&) { ++answers; });
+        engine.Add(1, QStringLiteral("a.t0"));
+        QEventLoop loop;
+        QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+        engine.Start();
+        if (!engine.isFinished())
+            loop.exec();
+        EXPECT_EQ(answers, 0);
+        if (second) {
+            EXPECT_TRUE(finishedAtOnce);
+        }
+    }
 }
 
 // --- hostile servers: every one ends within the deadline --------------------------------------
