@@ -33,6 +33,7 @@
 #include <QTcpSocket>
 #include <QEventLoop>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -490,22 +491,38 @@ TEST_F(Engine, LateDnsAnswersAfterAStopAreDropped)
 {
     LocalService r;
     ASSERT_TRUE(r.start());
-    LocalDns dns;
-    dns.setHandler([](const QString& name) {
+    // The DNS fake answers from a thread of its own, so that all its answers can be waiting
+    // together when the engine reads them, and the first one stops the run.
+    auto* dns = new LocalDns;
+    dns->setHandler([](const QString& name) {
         LocalDns::Reply x;
         x.kind = name.startsWith(QLatin1String("ns")) ? LocalDns::Kind::Ns : LocalDns::Kind::NxDomain;
         if (name.endsWith(QLatin1String(".t1")) && !name.startsWith(QLatin1String("ns")))
             x.delayMs = 400; // t1's wildcard probe is slow: its NS answers wait for it
         return x;
     });
+    QThread fakeThread;
+    dns->moveToThread(&fakeThread);
+    QObject::connect(&fakeThread, &QThread::finished, dns, &QObject::deleteLater);
+    fakeThread.start();
+    auto stopFake = qScopeGuard([&] {
+        fakeThread.quit();
+        fakeThread.wait();
+    });
     writeTable({&r}, 2);
     EngineSettings s = fastSettings();
     s.dnsPrecheck = true;
-    s.dnsServer = dns.server();
+    s.dnsServer = dns->server();
     QStringList names{QStringLiteral("ns0.t0")};
     for (int i = 1; i <= 20; ++i)
         names << QStringLiteral("ns%1.t1").arg(i);
-    const QList<Arrival> got = runEngine(registries(), s, names, [](CheckEngine& e, const Arrival&) { e.Stop(); });
+    const QList<Arrival> got = runEngine(
+        registries(), s, names, [](CheckEngine& e, const Arrival&) { e.Stop(); },
+        [](CheckEngine&) {
+            // Once the lookups are sent (the engine's first pass), hold this thread while the
+            // answers arrive.
+            QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { QThread::msleep(200); }); });
+        });
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].name, QStringLiteral("ns0.t0"));
     EXPECT_TRUE(r.domains().isEmpty());
