@@ -1111,16 +1111,7 @@ protected:
     }
     ServerUpdate::Result update(int timeoutMs = 2000)
     {
-        ServerUpdate u(bootstrap.baseUrl().toString() + QStringLiteral("/rdap/dns.json"), timeoutMs);
-        ServerUpdate::Result out;
-        QEventLoop loop;
-        QObject::connect(&u, &ServerUpdate::finished, &loop, [&](const ServerUpdate::Result& r) {
-            out = r;
-            loop.quit();
-        });
-        u.Start();
-        loop.exec();
-        return out;
+        return ServerUpdate(bootstrap.baseUrl().toString() + QStringLiteral("/rdap/dns.json"), timeoutMs).Run();
     }
     LocalService bootstrap;
 };

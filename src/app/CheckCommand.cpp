@@ -98,15 +98,21 @@ int intOption(const QCommandLineParser& p, const QString& name)
     return v;
 }
 
-QStringList readLines(const QString& file)
+// Up to `maxBytes` of a file, or of standard input for "-".
+QByteArray readInput(const QString& file, qint64 maxBytes = -1)
 {
     QFile f;
     const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
     if (!ok)
         throw Fault{QStringLiteral("无法读取文件：%1（%2）").arg(file, f.errorString())};
+    return maxBytes < 0 ? f.readAll() : f.read(maxBytes);
+}
+
+QStringList readLines(const QString& file)
+{
     QStringList out;
     // One name per line, trimmed as the batch tab trims; blank lines are skipped.
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line : QString::fromUtf8(readInput(file)).split(QLatin1Char('\n'))) {
         const QString name = DelphiTrim(line);
         if (!name.isEmpty())
             out << name;
@@ -314,12 +320,7 @@ int runReadWhois(const QCommandLineParser& p)
     const QStringList files = p.positionalArguments().mid(1);
     if (files.size() != 1)
         throw UsageError{QStringLiteral("read-whois 需要一个回答文件")};
-    QFile f;
-    const QString file = files.front();
-    const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
-    if (!ok)
-        throw Fault{QStringLiteral("无法读取文件：%1（%2）").arg(file, f.errorString())};
-    const QByteArray raw = f.read(1024 * 1024);
+    const QByteArray raw = readInput(files.front(), 1024 * 1024);
     QString name;
     if (p.isSet(QStringLiteral("name"))) {
         name = RegistryChecker::AsciiName(p.value(QStringLiteral("name")));
@@ -359,19 +360,10 @@ int runReadWhois(const QCommandLineParser& p)
 }
 
 // `update-servers`: fetches the RDAP bootstrap and merges it into the user's server table.
-int runUpdateServers(QCoreApplication& app, const QCommandLineParser& p)
+int runUpdateServers(const QCommandLineParser& p)
 {
     useConfigOption(p);
-    ServerUpdate update(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000);
-    ServerUpdate::Result result;
-    QEventLoop loop;
-    QObject::connect(&update, &ServerUpdate::finished, &loop, [&](const ServerUpdate::Result& r) {
-        result = r;
-        loop.quit();
-    });
-    update.Start();
-    loop.exec();
-    (void)app;
+    const ServerUpdate::Result result = ServerUpdate(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000).Run();
     if (result.outcome == ServerUpdate::Outcome::Failed)
         throw Fault{result.message};
     QTextStream(stdout) << result.message << QStringLiteral("（") << result.file << QStringLiteral("）\n");
@@ -440,7 +432,7 @@ int RunCommandLine(int argc, char** argv)
         if (command == QLatin1String("read-whois"))
             return runReadWhois(p);
         if (command == QLatin1String("update-servers"))
-            return runUpdateServers(app, p);
+            return runUpdateServers(p);
         return runCheck(app, p);
     } catch (const UsageError& e) {
         return usage(e.text);

@@ -338,10 +338,8 @@ void CheckEngine::startRequest(const QString& hostKey, Host& host)
     RequestLimits limits;
     limits.deadlineMs = m_s.timeoutMs;
     const QString name = item.name;
-    if (!item.testKey.isEmpty()) {
-        ++m_selfTestRequests;
+    if (!item.testKey.isEmpty())
         m_tests[item.testKey].requestId = id;
-    }
     // The request may answer before Start() returns (a connection that fails at once); its
     // answer then waits for the next event pass, so it is never stored as under way after it ended.
     struct Launch {

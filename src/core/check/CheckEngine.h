@@ -125,7 +125,6 @@ private:
     void markDown(const QString& hostKey, Host& host);
     CheckAnswer unanswered(const QString& hostKey, const Host& host) const;
     void giveUp(const QString& hostKey, const Host& host, Item item);
-    int selfTestRequests() const { return m_selfTestRequests; }
     static QString tldOf(const QString& name);
 
     std::unique_ptr<DomainChecker> m_checker;
@@ -148,7 +147,6 @@ private:
     QHash<QString, Tld> m_tlds;
     QHash<QString, SelfTestState> m_tests;
     QStringList m_downHosts;
-    int m_selfTestRequests = 0;
     std::map<quint64, std::unique_ptr<CheckRequest>> m_inFlight;
     quint64 m_nextId = 1;
     int m_dnsInFlight = 0;

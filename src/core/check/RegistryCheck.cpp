@@ -100,13 +100,6 @@ QByteArray ServerTable::ToJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-// --- WHOIS replies -------------------------------------------------------------------------------
-
-WhoisReading ReadWhoisReply(const QString& server, const QString& reply, const QString& asciiName)
-{
-    return WhoisTable::Default()->Read(server, asciiName, reply);
-}
-
 // --- asking --------------------------------------------------------------------------------------
 
 namespace {

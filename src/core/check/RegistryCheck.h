@@ -37,9 +37,6 @@ private:
     QHash<QString, TldServers> m_servers;
 };
 
-// Reads a WHOIS reply with the shipped reply table (whois-servers.json): see WhoisTable.
-WhoisReading ReadWhoisReply(const QString& server, const QString& reply, const QString& asciiName = {});
-
 // RDAP, else WHOIS, by the longest suffix the server table knows.
 class RegistryChecker : public DomainChecker {
 public:

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -208,6 +209,19 @@ void ServerUpdate::Start()
             QTimer::singleShot(0, this, [this, r] { done(r); });
         },
         headers);
+}
+
+ServerUpdate::Result ServerUpdate::Run()
+{
+    Result result;
+    QEventLoop loop;
+    connect(this, &ServerUpdate::finished, &loop, [&](const Result& r) {
+        result = r;
+        loop.quit();
+    });
+    Start();
+    loop.exec();
+    return result;
 }
 
 void ServerUpdate::done(Result r)

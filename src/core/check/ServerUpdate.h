@@ -41,7 +41,8 @@ public:
     ~ServerUpdate() override;
     // Fetches (conditionally, with the last ETag and date) and merges; finished() follows once.
     void Start();
-    bool isRunning() const { return m_fetch != nullptr; }
+    // Start() and wait on a local event loop for the result, for callers without a window.
+    Result Run();
 
 signals:
     void finished(const ServerUpdate::Result& result);

@@ -340,6 +340,12 @@ struct Lines {
     }
 };
 
+// The name without its domain type: "quill" of "quill.example".
+QString labelOf(const QString& name)
+{
+    return name.left(std::max<qsizetype>(0, name.lastIndexOf(QLatin1Char('.'))));
+}
+
 QString nameForm(QString s)
 {
     s = s.toLower();
@@ -367,7 +373,6 @@ struct Found {
 Found scan(const std::array<Matcher, Cats>& byPrefix, const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode)
 {
     Found found;
-    auto labelOf = [](const QString& n) { return n.left(std::max<qsizetype>(0, n.lastIndexOf(QLatin1Char('.')))); };
     auto isAsked = [&](const QString& printedRaw, bool label) {
         const QString printed = nameForm(printedRaw);
         if (ace.isEmpty())
@@ -431,7 +436,6 @@ Found scanNamed(const std::array<Matcher, Cats>& byPrefix, const Lines& lines, b
         return found;
     const QString& text = ownOnly ? lines.own : lines.all;
     // Searching lower case for lower case is much quicker than a search that ignores case.
-    auto labelOf = [](const QString& n) { return n.left(std::max<qsizetype>(0, n.lastIndexOf(QLatin1Char('.')))); };
     auto isAscii = [](const QString& f) { return std::all_of(f.begin(), f.end(), [](QChar c) { return c.unicode() < 128; }); };
     auto find = [&](const QString& form, qsizetype from) {
         return isAscii(form) ? lines.lower(ownOnly).indexOf(form, from) : text.indexOf(form, from, Qt::CaseInsensitive);
@@ -621,11 +625,6 @@ const WhoisTable::Entry* WhoisTable::EntryFor(const QString& host, const QString
 {
     const Compiled* c = compiledFor(host, rdapHost);
     return c ? &c->entry : nullptr;
-}
-
-const WhoisTable::Entry& WhoisTable::Generic() const
-{
-    return m_compiled.front()->entry;
 }
 
 QStringList WhoisTable::Hosts() const

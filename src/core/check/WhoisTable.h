@@ -54,7 +54,6 @@ public:
     // else the generic reading (nullptr).
     Coverage CoverageOf(const QString& host, const QString& rdapHost = {}) const;
     const Entry* EntryFor(const QString& host, const QString& rdapHost = {}) const;
-    const Entry& Generic() const;
     QStringList Hosts() const;
 
     // The text sent for `asciiName` ("{name}" by default) without the line end.
