@@ -28,3 +28,4 @@ void BenchCollect();
 void BenchEngine();
 void BenchCli();
 void BenchWhois();
+void BenchRdapDetails();

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         void (*run)();
     } benches[] = {{"grid", BenchGrid},           {"export", BenchExport},   {"sqlite", BenchSqlite},
                    {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery},
-                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"cli", BenchCli}};
+                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"cli", BenchCli}};
     for (const auto& b : benches)
         if (only.isEmpty() || only == QLatin1String(b.name))
             b.run();

@@ -1,6 +1,8 @@
 // Reading a 1 MiB WHOIS reply with the shipped reply table, for every entry of it: no phrase may
-// make the reading slow down on long or odd replies.
+// make the reading slow down on long or odd replies. Reading the details of an RDAP answer at
+// its 64 KiB cap, however the body is shaped.
 #include "Bench.h"
+#include "core/check/DomainDetails.h"
 #include "core/check/WhoisTable.h"
 
 #include <QCoreApplication>
@@ -35,4 +37,33 @@ void BenchWhois()
         }
     }
     Report("whois_read_1mib_ms", worst * 1000.0, "ms");
+}
+
+void BenchRdapDetails()
+{
+    const int cap = 64 * 1024;
+    const QByteArray event = R"({"eventAction":"expiration","eventDate":"2027-01-15T04:00:00Z"},)";
+    const QByteArray entity = R"({"roles":["technical"],"vcardArray":["vcard",[["fn",{},"text","x"]]]},)";
+    auto fill = [&](const QByteArray& head, const QByteArray& item, const QByteArray& tail) {
+        QByteArray b = head;
+        while (b.size() + item.size() + tail.size() < cap)
+            b += item;
+        b.chop(1);
+        return b + tail;
+    };
+    const QByteArray bodies[] = {
+        fill(R"({"events":[)", event, "]}"),
+        fill(R"({"status":[)", R"("client transfer prohibited",)", "]}"),
+        fill(R"({"entities":[)", entity, "]}"),
+        QByteArray(cap / 2, '[') + QByteArray(cap / 2, ']'),
+        "{\"events\":" + QByteArray(cap / 2 - 8, '{') + QByteArray(cap / 2 - 8, '}'),
+    };
+    double worst = 0;
+    for (const QByteArray& body : bodies) {
+        double s = 1e9;
+        for (int i = 0; i < 5; ++i)
+            s = std::min(s, SecondsOf([&] { RdapDetails(body); }));
+        worst = std::max(worst, s);
+    }
+    Report("rdap_details_64kib_ms", worst * 1000.0, "ms");
 }

@@ -1,9 +1,11 @@
 // `quillmere check` run as a person's script would run it, against a local service.
 #include "core/check/ResultWriter.h"
 #include "core/dictionary/SqliteHelper.h"
+#include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
 
+#include <QDate>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -86,8 +88,8 @@ TEST_F(Cli, ArgumentsFileAndStandardInputGiveTheSameRows)
 {
     const Outcome a = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("taken"), QStringLiteral("--tld"), QStringLiteral("com")});
     ASSERT_EQ(a.code, 0) << a.err.toStdString();
-    EXPECT_EQ(csvLines(a.out), Q({"number,name,length,status,key,evidence", "1,free.com,4,尚未注册,free,服务: 210",
-                                  "2,taken.com,5,已经注册,taken,服务: 211"}));
+    EXPECT_EQ(csvLines(a.out), Q({"number,name,length,status,key,evidence,registrar,created,expires,lifecycle", "1,free.com,4,尚未注册,free,服务: 210,,,,",
+                                  "2,taken.com,5,已经注册,taken,服务: 211,,,,"}));
     writeFile(QStringLiteral("names.txt"), "  free.com \r\n\r\n taken\n");
     const Outcome f = run({QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("names.txt"), QStringLiteral("--tld"), QStringLiteral("com")});
     const Outcome s = run({QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("-"), QStringLiteral("--tld=com")}, {}, "free.com\ntaken\n");
@@ -106,7 +108,7 @@ TEST_F(Cli, CategoryRowsComeInDictionaryOrderAndOnlyFreeFilters)
         EXPECT_TRUE(lines[i].startsWith(QStringLiteral("%1,%2.com,1,").arg(i).arg(QLatin1Char(char('a' + i - 1))))) << lines[i].toStdString();
     const Outcome free = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"),
                           QStringLiteral("com"), QStringLiteral("--only"), QStringLiteral("free")});
-    EXPECT_EQ(csvLines(free.out).mid(1), Q({"17,q.com,1,尚未注册,free,服务: 210"}));
+    EXPECT_EQ(csvLines(free.out).mid(1), Q({"17,q.com,1,尚未注册,free,服务: 210,,,,"}));
     // Free and timed out at once: free, as the window's unregistered list counts it.
     const Outcome both = run({QStringLiteral("check"), QStringLiteral("busy.com"), QStringLiteral("taken.com"), QStringLiteral("--only"),
                               QStringLiteral("free")});
@@ -124,7 +126,7 @@ TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
 
     const QByteArray csv = readFile(QStringLiteral("r.csv"));
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF")) << "a file for spreadsheets starts with a byte-order mark";
-    EXPECT_EQ(csvLines(csv.mid(3)).mid(1), Q({"1,free.com,4,尚未注册,free,服务: 210", "2,\"a,b\"\"c.com\",5,已经注册,taken,服务: 211"}));
+    EXPECT_EQ(csvLines(csv.mid(3)).mid(1), Q({"1,free.com,4,尚未注册,free,服务: 210,,,,", "2,\"a,b\"\"c.com\",5,已经注册,taken,服务: 211,,,,"}));
     QList<QStringList> fromJson;
     for (const QByteArray& line : readFile(QStringLiteral("r.jsonl")).split('\n')) {
         if (line.isEmpty())
@@ -132,7 +134,9 @@ TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         fromJson << QStringList{QString::number(o[QStringLiteral("number")].toInt()), o[QStringLiteral("name")].toString(),
                                 QString::number(o[QStringLiteral("length")].toInt()), o[QStringLiteral("status")].toString(),
-                                o[QStringLiteral("key")].toString(), o[QStringLiteral("evidence")].toString()};
+                                o[QStringLiteral("key")].toString(), o[QStringLiteral("evidence")].toString(),
+                                o[QStringLiteral("registrar")].toString(), o[QStringLiteral("created")].toString(),
+                                o[QStringLiteral("expires")].toString(), o[QStringLiteral("lifecycle")].toString()};
     }
     QList<QStringList> fromBook;
     const QJsonArray rows = ReadWorkbook(path(QStringLiteral("r.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("results")]
@@ -248,10 +252,12 @@ TEST_F(Cli, UsageErrorsAndFaults)
 TEST_F(Cli, FormulaLikeCellsStayText)
 {
     const ResultRow row{QStringLiteral("1"), QStringLiteral("-x.com"), QStringLiteral("2"), QStringLiteral("接口失败"),
-                        QStringLiteral("failed"), QStringLiteral("=HYPERLINK(\"http://evil\")")};
+                        QStringLiteral("failed"), QStringLiteral("=HYPERLINK(\"http://evil\")"), QStringLiteral("@SUM(1)"),
+                        QString(), QString(), QString()};
     // A reply's line breaks stay inside their cell.
     const ResultRow lines{QStringLiteral("2"), QStringLiteral("a.com"), QStringLiteral("1"), QStringLiteral("接口失败"),
-                          QStringLiteral("failed"), QStringLiteral("WHOIS x: first\nsecond, third")};
+                          QStringLiteral("failed"), QStringLiteral("WHOIS x: first\nsecond, third"), QString(), QString(),
+                          QString(), QString()};
     for (const char* file : {"r.csv", "r.xlsx"}) {
         QString error;
         auto w = ResultWriter::Open(path(QLatin1String(file)), false, &error);
@@ -261,8 +267,8 @@ TEST_F(Cli, FormulaLikeCellsStayText)
         ASSERT_TRUE(w->Close());
     }
     const QString csv = QString::fromUtf8(readFile(QStringLiteral("r.csv")));
-    EXPECT_TRUE(csv.contains(QStringLiteral("1,'-x.com,2,接口失败,failed,\"'=HYPERLINK(\"\"http://evil\"\")\""))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\r\n2,a.com,1,接口失败,failed,\"WHOIS x: first\nsecond, third\"\r\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("1,'-x.com,2,接口失败,failed,\"'=HYPERLINK(\"\"http://evil\"\")\",'@SUM(1),,,\r\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\r\n2,a.com,1,接口失败,failed,\"WHOIS x: first\nsecond, third\",,,,\r\n"))) << csv.toStdString();
     const QJsonObject sheet = ReadWorkbook(path(QStringLiteral("r.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject();
     const QJsonArray cells = sheet[QStringLiteral("rows")].toArray()[1].toArray();
     // The workbook keeps the text as it is, as a string cell, which no program runs.
@@ -313,6 +319,46 @@ TEST_F(Cli, AnUnreadableServerTableIsNamed)
     const QString err = QString::fromUtf8(r.err);
     EXPECT_TRUE(err.startsWith(QStringLiteral("无法读取查询服务器表 ") + path(QStringLiteral("tld-servers.json")))) << err.toStdString();
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << "one line";
+}
+
+// A name with NS records is settled by DNS; --details asks its registry anyway, for the dates.
+TEST_F(Cli, DetailsAsksTheRegistryForNamesDnsSettled)
+{
+    const QDate today = QDate::currentDate();
+    LocalService rdap;
+    ASSERT_TRUE(rdap.start());
+    rdap.setHandler([today](const QString&, const QByteArray&) {
+        LocalService::Reply r;
+        r.body = RdapDomainBody({QStringLiteral("pending delete")}, today.addDays(-35));
+        return r;
+    });
+    LocalDns dns;
+    dns.setHandler([](const QString& name) {
+        LocalDns::Reply x;
+        x.kind = name == QLatin1String("taken.com") ? LocalDns::Kind::Ns : LocalDns::Kind::NxDomain;
+        return x;
+    });
+    writeFile(QStringLiteral("tld-servers.json"), "{\"com\": {\"rdap\": \"" + rdap.baseUrl().toEncoded() + "/\", \"whois\": null}}");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nServerGapMs=100\r\nServerSelfTest=0\r\nServiceTimeout=5\r\nDnsServer="
+                                                + dns.server().toLatin1() + "\r\n");
+    auto jsonOf = [&](const QStringList& extra) {
+        const Outcome r = run(QStringList{QStringLiteral("check"), QStringLiteral("taken.com"), QStringLiteral("--out"), QStringLiteral("r.jsonl")} + extra);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(readFile(QStringLiteral("r.jsonl")).trimmed()).object();
+    };
+    const QJsonObject plain = jsonOf({});
+    EXPECT_EQ(plain[QStringLiteral("evidence")].toString(), QStringLiteral("DNS: NS ns1.example.net"));
+    EXPECT_EQ(plain[QStringLiteral("registrar")].toString(), QString());
+    EXPECT_TRUE(rdap.domains().isEmpty());
+
+    const QJsonObject details = jsonOf({QStringLiteral("--details")});
+    EXPECT_EQ(details[QStringLiteral("key")].toString(), QStringLiteral("taken"));
+    EXPECT_EQ(details[QStringLiteral("evidence")].toString(), QStringLiteral("RDAP 127.0.0.1: 200"));
+    EXPECT_EQ(details[QStringLiteral("registrar")].toString(), QStringLiteral("Example Registrar"));
+    EXPECT_EQ(details[QStringLiteral("created")].toString(), QStringLiteral("2001-02-03"));
+    EXPECT_EQ(details[QStringLiteral("expires")].toString(), today.addDays(-35).toString(Qt::ISODate));
+    EXPECT_EQ(details[QStringLiteral("lifecycle")].toString(), QStringLiteral("pending-delete"));
+    EXPECT_EQ(rdap.domains(), Q({"taken.com"}));
 }
 
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)

@@ -33,7 +33,7 @@ TEST_F(MainWindow, FirstStartWithoutSettings)
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("字典组合查询"), QStringLiteral("多后缀查询"), QStringLiteral("批量输入查询"),
                                  QStringLiteral("全部域名（0）"), QStringLiteral("未注册域名（0）"), QStringLiteral("查询超时（0）")}));
     for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {
-        EXPECT_EQ(GridRows(g), QStringList{QStringLiteral("序号|域名|长度|状态")});
+        EXPECT_EQ(GridRows(g, 4), QStringList{QStringLiteral("序号|域名|长度|状态")});
         EXPECT_EQ(g->FixedRows(), 0);
         EXPECT_EQ(g->ColWidth(0), 100);
         EXPECT_EQ(g->ColWidth(2), 100);
@@ -119,14 +119,23 @@ TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
     TFrmMain* w = start();
     QApplication::processEvents();
     const int extra = w->width() - f()->sgAll->width();
-    w->resize(811 + extra, 500);
+    w->resize(1311 + extra, 500);
     QApplication::processEvents();
-    ASSERT_EQ(f()->sgAll->width(), 811);
+    ASSERT_EQ(f()->sgAll->width(), 1311);
+    // The full list keeps room for the registrar and date columns.
+    EXPECT_EQ(GridRows(f()->sgAll).front(), QStringLiteral("序号|域名|长度|状态|注册商|注册日期|到期日期|状态说明"));
+    EXPECT_EQ(f()->sgAll->ColWidth(1), 1311 - 330 - 470);
+    for (StringGrid* g : {f()->sgUReg, f()->sgBusy})
+        EXPECT_EQ(g->ColWidth(1), 981);
     for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {
-        EXPECT_EQ(g->ColWidth(1), 481);
         EXPECT_EQ(g->ColWidth(0), 100);
         EXPECT_EQ(g->ColWidth(3), 100);
     }
+    // Narrow: the name column keeps a readable width and the grid scrolls.
+    w->resize(811 + extra, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(f()->sgAll->ColWidth(1), 200);
+    EXPECT_EQ(f()->sgUReg->ColWidth(1), 481);
 }
 
 TEST_F(MainWindow, UnusableDictionaryIsReportedByEachFill)

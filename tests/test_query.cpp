@@ -128,7 +128,7 @@ TEST_F(Query, CombineBuilderJoinsPrefixWordSuffixAndType)
     f()->cbDomainType->setCurrentIndex(1); // cn
     service.setAnswers({}, "200 211");
     click(f()->btnDict);
-    EXPECT_EQ(GridRows(f()->sgAll), Q({"序号|域名|长度|状态", "1|qma.cn|3|已经注册", "2|qmba.cn|4|已经注册", "3|qmzhuang.cn|8|已经注册"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4), Q({"序号|域名|长度|状态", "1|qma.cn|3|已经注册", "2|qmba.cn|4|已经注册", "3|qmzhuang.cn|8|已经注册"}));
     EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(3)"));
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
     EXPECT_EQ(service.domains(), Q({"qma.cn", "qmba.cn", "qmzhuang.cn"}));
@@ -209,7 +209,7 @@ TEST_F(Query, WholeRunSortsTheAnswers)
                         {QStringLiteral("broken.com"), "500 error"}});
     importNames(QStringLiteral("free1.com\ntaken.com\nbad.com\nslow.com\nboth.com\nsilent.com\nbroken.com\nfree2.com\nnodot"));
     click(f()->sButton3);
-    EXPECT_EQ(GridRows(f()->sgAll), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|taken.com|5|已经注册",
+    EXPECT_EQ(GridRows(f()->sgAll, 4), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|taken.com|5|已经注册",
                                        "3|bad.com|3|参数错误", "4|slow.com|4|查询超时", "5|both.com|4|查询超时",
                                        "6|silent.com|6|", "7|broken.com|6|接口失败", "8|free2.com|5|尚未注册",
                                        "9|nodot|0|已经注册"}));
@@ -332,7 +332,7 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
     EXPECT_EQ(service.domains(), Q({"first.com", "second.com"}));
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
     // The answer under way landed on its own row; nothing was thrown away.
-    EXPECT_EQ(GridRows(f()->sgAll).mid(1), Q({"1|first.com|5|尚未注册", "2|second.com|6|尚未注册", "3|third.com|5|"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|first.com|5|尚未注册", "2|second.com|6|尚未注册", "3|third.com|5|"}));
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_EQ(w->isStopQuery, 1);
@@ -385,7 +385,7 @@ TEST_F(Query, TimedOutNamesCanBeCheckedAgain)
     ASSERT_EQ(f()->sgBusy->RowCount(), 3);
     service.setAnswers({}, "200 210");
     w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
-    EXPECT_EQ(GridRows(f()->sgAll).mid(1), Q({"1|slow1.com|5|尚未注册", "2|slow2.com|5|尚未注册"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|slow1.com|5|尚未注册", "2|slow2.com|5|尚未注册"}));
     EXPECT_EQ(service.domains().mid(3), Q({"slow1.com", "slow2.com"}));
     EXPECT_EQ(f()->sgBusy->RowCount(), 1);
 
@@ -464,8 +464,8 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
     const QByteArray csv = readFile(QStringLiteral("all.csv"));
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-              Q({"number,name,length,status,key,evidence", "1,free1.com,5,尚未注册,free,服务: 210",
-                 "2,taken.com,5,已经注册,taken,服务: 211", "3,free2.com,5,尚未注册,free,服务: 210"}));
+              Q({"number,name,length,status,key,evidence,registrar,created,expires,lifecycle", "1,free1.com,5,尚未注册,free,服务: 210,,,,",
+                 "2,taken.com,5,已经注册,taken,服务: 211,,,,", "3,free2.com,5,尚未注册,free,服务: 210,,,,"}));
     // The folder is remembered, and the dialog starts there next time.
     EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), {}), m_dir.path());
     ui::testing::clear();

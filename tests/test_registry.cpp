@@ -11,10 +11,12 @@
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "gui/widgets/StringGrid.h"
 #include "gui/widgets/Dialogs.h"
 #include "ui_MainFrm.h"
 
 #include <QHostAddress>
+#include <QAction>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -1047,6 +1049,87 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     auto* notes = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
     ASSERT_TRUE(notes);
     EXPECT_TRUE(notes->text().startsWith(QStringLiteral("DnsServer 无效"))) << notes->text().toStdString();
+}
+
+// Names DNS settled as taken were never asked at a registry: "查询注册详情" asks just those
+// rows and fills in registrar and dates, and "即将释放" lists what comes back soonest first.
+TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
+{
+    const QDate today = QDate::currentDate();
+    rdap.setHandler([today](const QString&, const QByteArray& target) {
+        const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+        LocalService::Reply r;
+        if (name.startsWith("gone"))
+            r.body = RdapDomainBody({QStringLiteral("pending delete")}, today.addDays(-40));
+        else if (name.startsWith("back"))
+            r.body = RdapDomainBody({QStringLiteral("redemption period"), QStringLiteral("pending delete")}, today.addDays(-20));
+        else if (name.startsWith("sooner"))
+            r.body = RdapDomainBody({QStringLiteral("active")}, today.addDays(3));
+        else if (name.startsWith("soon"))
+            r.body = RdapDomainBody({QStringLiteral("active")}, today.addDays(12));
+        else if (name.startsWith("broken"))
+            return status(503);
+        else
+            r.body = RdapDomainBody({QStringLiteral("active")}, today.addDays(400));
+        return r;
+    });
+    const QStringList names = Q({"far.com", "soon.com", "back.com", "gone.com", "sooner.com", "broken.com", "taken.cn"});
+    LocalDns dns;
+    dns.setHandler([names](const QString& name) {
+        LocalDns::Reply x;
+        x.kind = names.contains(name) ? LocalDns::Kind::Ns : LocalDns::Kind::NxDomain;
+        return x;
+    });
+    MakeDictionary(path(DBFileName), SmallDictionary());
+    writeFile(QStringLiteral("Config.ini"),
+              "[Main]\r\nOnTop=0\r\nServiceTimeout=4\r\nDnsServer=" + dns.server().toLatin1() + "\r\n");
+    AppWindows windows = CreateWindows();
+    TFrmMain* w = windows.main.get();
+    w->setQueryPauseMs(10);
+    w->show();
+    Ui::FrmMain* f = w->form();
+    f->pageInit->setCurrentWidget(f->tabImport);
+    f->memImport->setPlainText(names.join(QLatin1Char('\n')));
+    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    StringGrid* all = f->sgAll;
+    ASSERT_EQ(all->RowCount(), 8);
+    for (int r = 1; r < 8; ++r) {
+        EXPECT_EQ(all->Cell(3, r), QStringLiteral("已经注册")) << r;
+        EXPECT_EQ(all->Cell(4, r), QString()) << r;
+    }
+    EXPECT_FALSE(rdap.domains().contains(QStringLiteral("far.com")));
+
+    // One selected row: only it is asked.
+    all->selectRow(1);
+    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    EXPECT_TRUE(rdap.domains().contains(QStringLiteral("far.com")));
+    EXPECT_FALSE(rdap.domains().contains(QStringLiteral("soon.com")));
+    EXPECT_EQ(GridRows(all).at(1), QStringLiteral("1|far.com|3|已经注册|Example Registrar|2001-02-03|%1|")
+                                       .arg(today.addDays(400).toString(Qt::ISODate)));
+
+    // None selected: every registered row. A failed answer keeps the verdict DNS gave.
+    all->clearSelection();
+    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    const QStringList rows = GridRows(all);
+    EXPECT_EQ(rows.at(2), QStringLiteral("2|soon.com|4|已经注册|Example Registrar|2001-02-03|%1|即将到期").arg(today.addDays(12).toString(Qt::ISODate)));
+    EXPECT_EQ(rows.at(3).section(QLatin1Char('|'), 7), QStringLiteral("赎回期"));
+    EXPECT_EQ(rows.at(4).section(QLatin1Char('|'), 7), QStringLiteral("待删除"));
+    EXPECT_EQ(rows.at(6), QStringLiteral("6|broken.com|6|已经注册||||"));
+    EXPECT_TRUE(all->CellHint(3, 6).startsWith(QStringLiteral("DNS: NS ns1.example.net\n注册详情未查到：RDAP 127.0.0.1: 503")))
+        << all->CellHint(3, 6).toStdString();
+    EXPECT_EQ(rows.at(7).section(QLatin1Char('|'), 4, 4), QStringLiteral("Example")); // from the WHOIS record
+    EXPECT_TRUE(all->CellHint(3, 2).contains(QStringLiteral("\n注册商：Example Registrar\n注册日期：2001-02-03")));
+
+    // "即将释放": pending delete, redemption, then expiring, the earliest first; the grid keeps its order.
+    w->findChild<QAction*>(QStringLiteral("mSoonFree"))->setChecked(true);
+    QAbstractItemModel* view = all->model();
+    QStringList shown;
+    for (int r = 1; r < view->rowCount(); ++r)
+        shown << view->index(r, 1).data().toString();
+    EXPECT_EQ(shown, Q({"gone.com", "back.com", "sooner.com", "soon.com"}));
+    EXPECT_EQ(all->Cell(1, 1), QStringLiteral("far.com"));
+    w->findChild<QAction*>(QStringLiteral("mSoonFree"))->setChecked(false);
+    EXPECT_EQ(all->model()->rowCount(), 8);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -242,8 +243,10 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         s.serverGapMs = std::clamp(intOption(p, QStringLiteral("server-gap-ms")), 100, MaxServerGapMs);
     if (p.isSet(QStringLiteral("max-parallel")))
         s.maxParallel = std::clamp(intOption(p, QStringLiteral("max-parallel")), 1, 64);
-    if (p.isSet(QStringLiteral("no-dns")))
+    // A name DNS settles is never asked at its registry, so it would have no details.
+    if (p.isSet(QStringLiteral("no-dns")) || p.isSet(QStringLiteral("details")))
         s.dnsPrecheck = false;
+    const QDate today = QDate::currentDate();
 
     const QStringList names = candidateNames(p);
     std::unique_ptr<DomainChecker> checker = makeChecker(p);
@@ -287,9 +290,7 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         progress.update(done, free);
         if (!only.isEmpty() && !a.listFree)
             return;
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        const ResultRow row{QString::number(tag), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status),
-                            StatusKey(a.status), EvidenceText(a.evidence)};
+        const ResultRow row = RowOfAnswer(tag, name, a, today);
         if (writeError.isEmpty() && !writer->Write(row)) {
             writeError = writer->errorText();
             engine.Stop();
@@ -354,6 +355,11 @@ int runReadWhois(const QCommandLineParser& p)
     out << QStringLiteral("结论: ") << verdict << '\n'
         << QStringLiteral("依据: ") << r.line << '\n'
         << QStringLiteral("读法: ") << reading << '\n';
+    const Lifecycle life = LifecycleOf(r.details, QDate::currentDate());
+    if (!r.details.isEmpty())
+        out << DetailsText(r.details) << '\n';
+    if (life != Lifecycle::None)
+        out << QStringLiteral("状态说明：") << LifecycleText(life) << '\n';
     if (name.isEmpty())
         out << QStringLiteral("提示: 未给 --name，含域名的说法对任何域名都算数") << '\n';
     return 0;
@@ -402,6 +408,7 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("server-gap-ms"), QStringLiteral("同一服务器两次请求的间隔（毫秒）"), QStringLiteral("MS")},
         {QStringLiteral("max-parallel"), QStringLiteral("同时进行的请求数"), QStringLiteral("N")},
         {QStringLiteral("no-dns"), QStringLiteral("不做 DNS 预查")},
+        {QStringLiteral("details"), QStringLiteral("已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）")},
         {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
     });

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QDate>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -126,3 +128,21 @@ print(json.dumps({"order": wb.sheetnames, "sheets": out}))
     return QJsonDocument::fromJson(out).object();
 }
 
+
+QByteArray RdapDomainBody(const QStringList& status, const QDate& expires)
+{
+    auto event = [](const char* action, const QString& date) {
+        return QJsonObject{{QStringLiteral("eventAction"), QLatin1String(action)}, {QStringLiteral("eventDate"), date}};
+    };
+    const QJsonArray vcard{QStringLiteral("vcard"),
+                           QJsonArray{QJsonArray{QStringLiteral("fn"), QJsonObject(), QStringLiteral("text"), QStringLiteral("Example Registrar")}}};
+    const QJsonObject registrar{{QStringLiteral("objectClassName"), QStringLiteral("entity")},
+                                {QStringLiteral("roles"), QJsonArray{QStringLiteral("registrar")}},
+                                {QStringLiteral("vcardArray"), vcard}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("objectClassName"), QStringLiteral("domain")},
+                                     {QStringLiteral("status"), QJsonArray::fromStringList(status)},
+                                     {QStringLiteral("events"), QJsonArray{event("registration", QStringLiteral("2001-02-03T00:00:00Z")),
+                                                                           event("expiration", expires.toString(Qt::ISODate) + QStringLiteral("T00:00:00Z"))}},
+                                     {QStringLiteral("entities"), QJsonArray{registrar}}})
+        .toJson(QJsonDocument::Compact);
+}

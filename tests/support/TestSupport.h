@@ -45,6 +45,11 @@ QStringList GridRows(const StringGrid* grid, int cols = -1);
 class QJsonObject;
 QJsonObject ReadWorkbook(const QString& file);
 
+// An RDAP domain object as registries send it: its status values, registered on 2001-02-03,
+// expiring on `expires`, sold by "Example Registrar".
+class QDate;
+QByteArray RdapDomainBody(const QStringList& status, const QDate& expires);
+
 // A QStringList from UTF-8 literals.
 QStringList Q(std::initializer_list<const char*> items);
 

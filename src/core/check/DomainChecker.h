@@ -3,6 +3,8 @@
 // starts one request per name; every request owns its connection, deadline and byte budget,
 // and reports once through its own callback, so no answer can reach another name.
 
+#include "core/check/DomainDetails.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -34,6 +36,7 @@ struct CheckAnswer {
     bool listFree = false;
     bool listTimedOut = false;
     Evidence evidence;
+    DomainDetails details; // of a registered name, as far as the registry's answer told
 
     // Signs for the scheduler, not shown: the server asked us to slow down (with the wait it
     // named, in ms, or 0), or refused or reset the connection.

@@ -103,7 +103,7 @@ QByteArray ServerTable::ToJson() const
 // --- asking --------------------------------------------------------------------------------------
 
 namespace {
-constexpr qint64 RdapBodyBytes = 64 * 1024; // the status line decides; the body only for limits
+constexpr qint64 RdapBodyBytes = 64 * 1024; // the status line decides; the body gives limits and details
 constexpr qint64 WhoisBytes = 1024 * 1024;
 
 QString hostOfWhois(const QString& server)
@@ -168,7 +168,12 @@ private:
         const Evidence ev{EvidenceSource::Whois, m_server, r.line};
         switch (r.verdict) {
         case WhoisVerdict::Free: finish(CheckAnswer::Of(DomainStatus::Free, ev)); return;
-        case WhoisVerdict::Taken: finish(CheckAnswer::Of(DomainStatus::Taken, ev)); return;
+        case WhoisVerdict::Taken: {
+            CheckAnswer a = CheckAnswer::Of(DomainStatus::Taken, ev);
+            a.details = r.details;
+            finish(a);
+            return;
+        }
         case WhoisVerdict::Reserved:
             finish(CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Whois, m_server, QStringLiteral("保留: ") + r.line}));
             return;
@@ -266,8 +271,12 @@ CheckAnswer RegistryChecker::ClassifyRdap(const QString& server, const HttpResul
     const int s = r.status;
     if (s == 404)
         return CheckAnswer::Of(DomainStatus::Free, ev);
-    if (s == 200)
-        return CheckAnswer::Of(DomainStatus::Taken, ev);
+    if (s == 200) {
+        CheckAnswer a = CheckAnswer::Of(DomainStatus::Taken, ev);
+        if (!r.truncated)
+            a.details = RdapDetails(r.body);
+        return a;
+    }
     if (s == 429 || ((s == 403 || s == 422) && mentionsLimit(r.body))) {
         CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
         a.rateLimited = true;

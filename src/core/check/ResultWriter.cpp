@@ -7,14 +7,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <iterator>
 #include <xlsxwriter.h>
 
 namespace {
-const char* const Header[] = {"number", "name", "length", "status", "key", "evidence"};
+// New columns go at the end, so that readers that count columns keep working.
+const char* const Header[] = {"number", "name", "length", "status", "key", "evidence", "registrar", "created", "expires", "lifecycle"};
+constexpr int Columns = int(std::size(Header));
 
 QStringList fieldsOf(const ResultRow& r)
 {
-    return {r.number, r.name, r.length, r.status, r.key, r.evidence};
+    return {r.number, r.name, r.length, r.status, r.key, r.evidence, r.registrar, r.created, r.expires, r.lifecycle};
 }
 
 // A CSV cell a spreadsheet program would read as a formula: WHOIS evidence is outside text.
@@ -43,7 +46,7 @@ public:
         if (m_json)
             return true;
         QByteArray head = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < Columns; ++i)
             head += QByteArray(i ? "," : "") + Header[i];
         return put(head + "\r\n");
     }
@@ -52,7 +55,9 @@ public:
         if (m_json) {
             const QJsonObject o{{QStringLiteral("number"), row.number.toInt()}, {QStringLiteral("name"), row.name},
                                 {QStringLiteral("length"), row.length.toInt()}, {QStringLiteral("status"), row.status},
-                                {QStringLiteral("key"), row.key},           {QStringLiteral("evidence"), row.evidence}};
+                                {QStringLiteral("key"), row.key},           {QStringLiteral("evidence"), row.evidence},
+                                {QStringLiteral("registrar"), row.registrar}, {QStringLiteral("created"), row.created},
+                                {QStringLiteral("expires"), row.expires},   {QStringLiteral("lifecycle"), row.lifecycle}};
             return put(QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n");
         }
         QByteArray line;
@@ -102,7 +107,7 @@ public:
     bool ok() const { return m_wb && m_ws; }
     bool start()
     {
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < Columns; ++c)
             worksheet_write_string(m_ws, 0, lxw_col_t(c), Header[c], m_text);
         return true;
     }
@@ -199,6 +204,14 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         return nullptr;
     }
     return w;
+}
+
+ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, const QDate& today)
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return ResultRow{QString::number(number), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status),
+                     StatusKey(a.status), EvidenceText(a.evidence), a.details.registrar, DateText(a.details.created),
+                     DateText(a.details.expires), LifecycleKey(LifecycleOf(a.details, today))};
 }
 
 QString StatusKeyOfText(const QString& statusText)

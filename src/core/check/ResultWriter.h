@@ -13,6 +13,10 @@ struct ResultRow {
     QString status;   // "尚未注册" …, empty when the service gave no code
     QString key;      // "free", "taken", "bad", "timeout", "failed", "none", or empty
     QString evidence; // "RDAP rdap.verisign.com: 404" …
+    QString registrar;
+    QString created;   // YYYY-MM-DD
+    QString expires;   // YYYY-MM-DD
+    QString lifecycle; // "pending-delete", "redemption", "expiring", or empty
 };
 
 class ResultWriter {
@@ -33,6 +37,11 @@ public:
 protected:
     QString m_error;
 };
+
+struct CheckAnswer;
+class QDate;
+// The row of one answer; the lifecycle as of `today`.
+ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, const QDate& today);
 
 // The status key of a status text, as the lists show it.
 QString StatusKeyOfText(const QString& statusText);

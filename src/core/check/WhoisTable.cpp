@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
@@ -46,6 +47,20 @@ const char* const GenericJson = R"({
     "Queried interval is too short", "access control limit", "try again later", "query limit",
     "quota exceeded", "exceeded your query limit"
   ],
+  "created": [
+    "Creation Date:", "Created On:", "Created:", "Created Date:", "Registration Time:", "Registered on:",
+    "Registered:", "Registration Date:", "Domain Registration Date:", "Record created on", "Domain Create Date:",
+    "Registration date:", "Activation:", "[登録年月日]", "注册时间:"
+  ],
+  "expires": [
+    "Registry Expiry Date:", "Registrar Registration Expiration Date:", "Expiration Date:", "Expiry Date:",
+    "Expires On:", "Expires:", "Expire:", "Expire Date:", "Expiration:", "paid-till:", "Expiration Time:",
+    "Record expires on", "Valid Until:", "Renewal Date:", "Domain Expiration Date:", "Exp date:",
+    "[有効期限]", "过期时间:", "到期时间:"
+  ],
+  "registrar": ["Registrar:", "Sponsoring Registrar:", "Registrar Name:", "Registrar Organization:"],
+  "redemption": ["redemptionPeriod", "redemption period", "pendingRestore", "pending restore"],
+  "pending_delete": ["pendingDelete", "pending delete", "pending-delete"],
   "source": "Common wordings of registries' not-found, record, reservation and rate-limit lines"
 })";
 
@@ -245,6 +260,16 @@ WhoisTable::Entry entryOf(const QString& id, const QJsonObject& o)
         e.rdapHosts << h.toLower();
     for (const QString& h : strings(o.value(QLatin1String("hosts"))))
         e.hosts << h.toLower();
+    e.created = strings(o.value(QLatin1String("created")));
+    e.expires = strings(o.value(QLatin1String("expires")));
+    e.registrar = strings(o.value(QLatin1String("registrar")));
+    e.redemption = strings(o.value(QLatin1String("redemption")));
+    e.pendingDelete = strings(o.value(QLatin1String("pending_delete")));
+    e.noFields = strings(o.value(QLatin1String("no_fields")));
+    const QString order = o.value(QLatin1String("date_order")).toString();
+    e.dateOrder = order == QLatin1String("dmy")   ? DateOrder::DayFirst
+                  : order == QLatin1String("mdy") ? DateOrder::MonthFirst
+                                                  : DateOrder::Unknown;
     return e;
 }
 
@@ -477,18 +502,71 @@ Found scanNamed(const std::array<Matcher, Cats>& byPrefix, const Lines& lines, b
 
 } // namespace
 
+// A field's label: "Expiry date:" opens "Expiry date: 2027-01-15" and "expiry date.....: …";
+// without a colon it must end at a word's end ("Record expires on").
+constexpr int Fields = 3; // created, expires, registrar
+constexpr int DetailLines = 400; // a record's fields come first; a long reply is not read to its end
+struct Label {
+    QString text; // lower case, white space collapsed, without the colon
+    bool colon = false;
+
+    static std::optional<Label> of(const QString& s)
+    {
+        Label l;
+        l.text = s.simplified().toLower();
+        if (l.text.endsWith(QLatin1Char(':'))) {
+            l.colon = true;
+            l.text.chop(1);
+            l.text = l.text.trimmed();
+        }
+        if (l.text.isEmpty())
+            return std::nullopt;
+        return l;
+    }
+    // Where the value starts in `line` (lower case), or -1.
+    qsizetype match(QStringView line) const
+    {
+        if (!line.startsWith(text))
+            return -1;
+        qsizetype i = text.size();
+        if (colon) {
+            while (i < line.size() && (line[i] == QLatin1Char('.') || line[i] == QLatin1Char(' ')))
+                ++i;
+            if (i >= line.size() || line[i] != QLatin1Char(':'))
+                return -1;
+        } else if (i < line.size() && line[i].isLetterOrNumber()) {
+            return -1;
+        }
+        while (i < line.size() && (line[i] == QLatin1Char(':') || line[i] == QLatin1Char('.') || line[i] == QLatin1Char(' ')))
+            ++i;
+        return i;
+    }
+};
+
 struct WhoisTable::Compiled {
     Entry entry;
     std::array<Matcher, Cats> words, named; // by the categories they hold: free, then up to limited
+    std::array<std::vector<Label>, Fields> labels;
+    std::array<QStringList, 2> statusPhrases; // redemption, pending delete; lower case
 
     explicit Compiled(Entry e) : entry(std::move(e))
     {
+        const std::array<const QStringList*, Fields> fields{&entry.created, &entry.expires, &entry.registrar};
+        for (int f = 0; f < Fields; ++f)
+            for (const QString& l : *fields[size_t(f)])
+                if (const std::optional<Label> label = Label::of(l))
+                    labels[size_t(f)].push_back(*label);
+        for (const QString& p : entry.redemption)
+            statusPhrases[0] << p.simplified().toLower();
+        for (const QString& p : entry.pendingDelete)
+            statusPhrases[1] << p.simplified().toLower();
         const std::array<const QStringList*, Cats> phrases{&entry.free, &entry.reserved, &entry.taken, &entry.limited};
         for (int c = 0; c < Cats; ++c) {
             words[size_t(c)].build(phrases, c, false);
             named[size_t(c)].build(phrases, c, true);
         }
     }
+    static DomainDetails details(const Lines& lines, const Compiled* own, const Compiled& generic);
     Found read(const Lines& lines, bool ownOnly, const QString& ace, const QString& unicode) const
     {
         Found f = scan(words, lines, ownOnly, ace, unicode);
@@ -543,7 +621,7 @@ bool WhoisTable::LoadJson(const QByteArray& json, QString* error)
     }
     // The file's generic phrases join the built-in ones.
     const QJsonObject fileGeneric = root.value(QLatin1String("generic")).toObject();
-    for (const char* k : {"free", "taken", "reserved", "limited"}) {
+    for (const char* k : {"free", "taken", "reserved", "limited", "created", "expires", "registrar", "redemption", "pending_delete"}) {
         QJsonArray a = generic.value(QLatin1String(k)).toArray();
         for (const QString& s : strings(fileGeneric.value(QLatin1String(k))))
             a.append(s);
@@ -672,6 +750,87 @@ std::optional<QString> WhoisTable::TldCanary(const QString& tld) const
     return *it;
 }
 
+namespace {
+// A value on the line after its heading ("Registrar:" then "Name: Example Ltd" or the name alone).
+QString headedValue(const QString& line)
+{
+    static const QRegularExpression keyed(QStringLiteral("^(?:name|organi[sz]ation|registrar name)\\s*:\\s*(.+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = keyed.match(line); m.hasMatch())
+        return m.captured(1);
+    // Another field's line is no value.
+    static const QRegularExpression field(QStringLiteral("^[^:]{1,40}:( |$)"));
+    return field.match(line).hasMatch() ? QString() : line;
+}
+} // namespace
+
+DomainDetails WhoisTable::Compiled::details(const Lines& lines, const Compiled* own, const Compiled& generic)
+{
+    DomainDetails d;
+    const int count = int(std::min<size_t>(lines.ownStart.size(), DetailLines));
+    // Only the lines read here are lowered, unless the whole reply already was.
+    QString head;
+    if (!lines.lowered[1]) {
+        head = lines.own.left(size_t(count) < lines.ownStart.size() ? lines.ownStart[size_t(count)] : lines.own.size());
+        for (QChar& c : head)
+            if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+                c = QChar(ushort(c.unicode() + 32));
+    }
+    const QString& low = lines.lowered[1] ? lines.lowerOwn : head;
+    auto lineAt = [&](const QString& text, int i) {
+        const qsizetype from = lines.ownStart[size_t(i)];
+        return QStringView(text).mid(from, text.indexOf(QLatin1Char('\n'), from) - from);
+    };
+    const DateOrder order = own ? own->entry.dateOrder : DateOrder::Unknown;
+    bool found[Fields] = {false, false, false};
+    static const char* const names[Fields] = {"created", "expires", "registrar"};
+    for (int f = 0; own && f < Fields; ++f)
+        found[f] = own->entry.noFields.contains(QLatin1String(names[f]));
+    // The server's own labels first, in every line, then the common ones.
+    for (const Compiled* c : {own, &generic}) {
+        if (!c)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const QStringView l = lineAt(low, i);
+            for (int f = 0; f < Fields; ++f) {
+                if (found[f])
+                    continue;
+                for (const Label& label : c->labels[size_t(f)]) {
+                    const qsizetype at = label.match(l);
+                    if (at < 0)
+                        continue;
+                    QString value = lineAt(lines.own, i).mid(at).trimmed().toString();
+                    if (value.isEmpty() && i + 1 < int(lines.ownStart.size()))
+                        value = headedValue(lineAt(lines.own, i + 1).toString());
+                    if (f == 2) {
+                        d.registrar = value.left(200);
+                        found[f] = !value.isEmpty();
+                    } else {
+                        const QDate date = ParseRegistryDate(value, order);
+                        (f == 0 ? d.created : d.expires) = date;
+                        found[f] = date.isValid();
+                    }
+                    if (found[f])
+                        break;
+                }
+            }
+            for (const QString& p : c->statusPhrases[0])
+                d.redemption = d.redemption || l.contains(p);
+            for (const QString& p : c->statusPhrases[1])
+                d.pendingDelete = d.pendingDelete || l.contains(p);
+        }
+    }
+    if (d.redemption)
+        d.pendingDelete = false; // EPP keeps "pendingDelete" through redemption; the later stage is what counts
+    return d;
+}
+
+DomainDetails WhoisTable::Details(const QString& host, const QString& reply, const QString& rdapHost) const
+{
+    const Lines lines(reply.isValidUtf16() ? reply : QString::fromUtf8(reply.toUtf8()));
+    return Compiled::details(lines, compiledFor(host, rdapHost), *m_compiled.front());
+}
+
 WhoisReading WhoisTable::Read(const QString& host, const QString& asciiName, const QString& reply, const QString& rdapHost) const
 {
     // Lone surrogates become replacement characters, so the scan may skip checking the text.
@@ -695,6 +854,8 @@ WhoisReading WhoisTable::Read(const QString& host, const QString& asciiName, con
     if (f.cat < Cats) {
         r.verdict = verdicts[f.cat];
         r.line = lines.text(f.line).left(200);
+        if (r.verdict == WhoisVerdict::Taken)
+            r.details = Compiled::details(lines, own, generic);
         return r;
     }
     r.verdict = WhoisVerdict::Unknown;

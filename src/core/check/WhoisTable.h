@@ -4,6 +4,8 @@
 // an entry of their own come first, then the entry of their back-end family, then a generic
 // reading that knows the common wordings.
 
+#include "core/check/DomainDetails.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QRegularExpression>
@@ -18,6 +20,7 @@ enum class WhoisVerdict { Free, Taken, Reserved, RateLimited, Unknown };
 struct WhoisReading {
     WhoisVerdict verdict = WhoisVerdict::Unknown;
     QString line; // the line that decided, or the reply's first own line when none did
+    DomainDetails details; // of a registered name: what its record says
 };
 
 class WhoisTable {
@@ -35,6 +38,12 @@ public:
         QString source;
         QStringList rdapHosts; // families: the RDAP back-ends whose TLDs' WHOIS hosts they read
         QStringList hosts;     // families: WHOIS hosts named outright
+        // What a record says: labels that open the line of each field ("Expiry date:", where a
+        // trailing colon may follow dots: "expires....:"), a value on the label's line or, when
+        // that is empty, on the next line; status phrases anywhere in the record's own lines.
+        QStringList created, expires, registrar, redemption, pendingDelete;
+        DateOrder dateOrder = DateOrder::Unknown;
+        QStringList noFields; // fields the server prints in another sense ("registrar": a handle)
     };
 
     WhoisTable();
@@ -71,6 +80,9 @@ public:
     // only when they print this one (in ASCII or Unicode form). Empty: any name.
     WhoisReading Read(const QString& host, const QString& asciiName, const QString& reply,
                       const QString& rdapHost = {}) const;
+
+    // What a registered name's record says, by the same entry that reads the verdict.
+    DomainDetails Details(const QString& host, const QString& reply, const QString& rdapHost = {}) const;
 
 private:
     struct Compiled;

@@ -171,6 +171,39 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
 
 // ---------------------------------------------------------------------------------------------
 
+class RowFilterProxy final : public QSortFilterProxyModel {
+public:
+    RowFilterProxy(StringGridModel* source, StringGrid::RowTest accept, StringGrid::RowOrder less, QObject* parent)
+        : QSortFilterProxyModel(parent), m_source(source), m_accept(std::move(accept)), m_less(std::move(less))
+    {
+        setSourceModel(source);
+        setDynamicSortFilter(true);
+        sort(0);
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override
+    {
+        // Row 0 names the columns: drawn by the header when fixed, else kept on top.
+        if (row == 0)
+            return m_source->fixedRows() == 0;
+        if (row < m_source->fixedRows())
+            return false;
+        return !m_accept || m_accept(row);
+    }
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
+    {
+        if (a.row() == 0 || b.row() == 0)
+            return a.row() == 0 && b.row() != 0;
+        return m_less ? m_less(a.row(), b.row()) : a.row() < b.row();
+    }
+
+private:
+    StringGridModel* m_source;
+    StringGrid::RowTest m_accept;
+    StringGrid::RowOrder m_less;
+};
+
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), m_model(new StringGridModel(this))
 {
     setModel(m_model);
@@ -246,10 +279,54 @@ void StringGrid::SetRow(int r)
     m_model->requestFlush();
 }
 
+void StringGrid::SetRowFilter(RowTest accept, RowOrder less)
+{
+    m_model->flush(); // the proxy starts from what the grid holds now
+    auto* proxy = new RowFilterProxy(m_model, std::move(accept), std::move(less), this);
+    setModel(proxy);
+    delete m_proxy;
+    m_proxy = proxy;
+    syncView();
+}
+
+void StringGrid::ClearRowFilter()
+{
+    if (!m_proxy)
+        return;
+    setModel(m_model);
+    delete m_proxy;
+    m_proxy = nullptr;
+    syncView();
+    m_selectPending = true;
+    m_model->requestFlush();
+}
+
+int StringGrid::gridRowOf(const QModelIndex& viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    return m_proxy ? m_proxy->mapToSource(viewIndex).row() : viewIndex.row();
+}
+
+QList<int> StringGrid::SelectedRows() const
+{
+    QList<int> rows;
+    if (selectionModel())
+        for (const QModelIndex& i : selectionModel()->selectedRows())
+            if (const int r = gridRowOf(i); r >= FixedRows())
+                rows << r;
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && m_row >= FixedRows())
+        rows << m_row;
+    return rows;
+}
+
 void StringGrid::selectRowInView(int r)
 {
     m_selectPending = false;
-    const QModelIndex idx = m_model->index(r, 0);
+    QModelIndex idx = m_model->index(r, 0);
+    if (m_proxy)
+        idx = m_proxy->mapFromSource(idx);
     if (!idx.isValid())
         return;
     const int keep = m_row;
@@ -288,7 +365,7 @@ void StringGrid::applyFixedRows()
 {
     const int fixed = FixedRows() > 0 ? 1 : 0;
     horizontalHeader()->setVisible(fixed == 1);
-    if (m_model->rowCount() > 0)
+    if (!m_proxy && m_model->rowCount() > 0)
         setRowHidden(0, fixed == 1);
 }
 
@@ -308,5 +385,5 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     QTableView::currentChanged(current, previous);
     if (current.isValid())
-        m_row = current.row();
+        m_row = gridRowOf(current);
 }

@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSortFilterProxyModel>
+#include <functional>
 #include <QTableView>
 #include <QString>
 #include <vector>
@@ -101,6 +103,17 @@ public:
 
     StringGridModel* gridModel() const { return m_model; }
 
+    // Shows only the rows `accept` takes, in the order `less` gives (grid rows; the header row
+    // stays the header). The grid itself keeps its rows and numbers. New rows are placed as
+    // they arrive.
+    using RowTest = std::function<bool(int row)>;
+    using RowOrder = std::function<bool(int a, int b)>;
+    void SetRowFilter(RowTest accept, RowOrder less);
+    void ClearRowFilter();
+    bool IsFiltered() const { return m_proxy != nullptr; }
+    // The grid rows selected in the view, in grid order; the current row when none is.
+    QList<int> SelectedRows() const;
+
 signals:
     // Mouse press on a cell (after the pressed row became current) and double click.
     void MouseDown(Qt::MouseButton button);
@@ -115,8 +128,10 @@ private:
     void syncView();
     void applyFixedRows();
     void selectRowInView(int r);
+    int gridRowOf(const QModelIndex& viewIndex) const;
 
     StringGridModel* m_model;
+    class RowFilterProxy* m_proxy = nullptr;
     std::vector<int> m_widths;
     int m_row = 0;
     bool m_selectPending = false;

@@ -9,6 +9,7 @@
 #include "core/check/ServerUpdate.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
+#include "core/check/DomainDetails.h"
 #include "gui/widgets/ClearMemoryHelper.h"
 #include "core/settings/IniHelper.h"
 #include "gui/widgets/SGridHelper.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QKeyEvent>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,6 +45,9 @@
 namespace {
 const QString Main = QStringLiteral("Main");
 const QString Idle = QStringLiteral("立刻查询");
+// sgAll: 序号 域名 长度 状态, then what the registry said of a registered name.
+enum AllColumn { ColRegistrar = 4, ColCreated, ColExpires, ColLifecycle, AllColumns };
+constexpr int DetailWidths[] = {180, 100, 100, 90};
 const QString Running = QStringLiteral("终止查询");
 } // namespace
 
@@ -68,7 +73,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_ui->menuCollect->setVisible(false);
 
     for (StringGrid* g : {m_ui->sgAll, m_ui->sgUReg, m_ui->sgBusy}) {
-        g->SetColCount(4);
+        g->SetColCount(g == m_ui->sgAll ? AllColumns : 4);
         g->SetRowCount(1);
         g->SetFixedRows(0);
         connect(g, &StringGrid::MouseDown, this, [this, g](Qt::MouseButton b) { sgAllMouseDown(g, b); });
@@ -104,6 +109,15 @@ TFrmMain::TFrmMain(QWidget* parent)
     mRetryBusy->setObjectName(QStringLiteral("mRetryBusy"));
     popGoTo->addAction(mRetryBusy);
     connect(mRetryBusy, &QAction::triggered, this, &TFrmMain::mRetryBusyClick);
+    mDetails = new QAction(QStringLiteral("查询注册详情"), this);
+    mDetails->setObjectName(QStringLiteral("mDetails"));
+    popGoTo->addAction(mDetails);
+    connect(mDetails, &QAction::triggered, this, &TFrmMain::mDetailsClick);
+    mSoonFree = new QAction(QStringLiteral("即将释放"), this);
+    mSoonFree->setObjectName(QStringLiteral("mSoonFree"));
+    mSoonFree->setCheckable(true);
+    popGoTo->addAction(mSoonFree);
+    connect(mSoonFree, &QAction::toggled, this, [this](bool on) { ui::Guard([&] { ShowSoonFree(on); }); });
 
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
@@ -191,15 +205,21 @@ void TFrmMain::showEvent(QShowEvent* e)
 void TFrmMain::FormShow()
 {
     ApplySkin();
-    const QStringList headers = {QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"), QStringLiteral("状态")};
+    const QStringList headers = {QStringLiteral("序号"),   QStringLiteral("域名"),     QStringLiteral("长度"),
+                                 QStringLiteral("状态"),   QStringLiteral("注册商"),   QStringLiteral("注册日期"),
+                                 QStringLiteral("到期日期"), QStringLiteral("状态说明")};
     for (StringGrid* g : {m_ui->sgAll, m_ui->sgUReg, m_ui->sgBusy}) {
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < g->ColCount(); ++c)
             g->SetCell(c, 0, headers[c]);
         g->SetColWidth(0, 100);
         g->SetColWidth(1, 320);
         g->SetColWidth(2, 100);
         g->SetColWidth(3, 100);
     }
+    m_ui->sgAll->SetColWidth(ColRegistrar, DetailWidths[0]);
+    m_ui->sgAll->SetColWidth(ColCreated, DetailWidths[1]);
+    m_ui->sgAll->SetColWidth(ColExpires, DetailWidths[2]);
+    m_ui->sgAll->SetColWidth(ColLifecycle, DetailWidths[3]);
     const bool onTop = ReadIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1")) == QLatin1String("1");
     m_ui->menuOnTop->setChecked(onTop);
     SetStayOnTop(onTop);
@@ -226,9 +246,11 @@ void TFrmMain::FormResize()
     // The three grids fill their tabs; only the shown tab has an up-to-date geometry.
     const QWidget* page = m_ui->pageDomain->currentWidget();
     const int gridWidth = page == m_ui->tabAllDomain ? m_ui->sgAll->width() : page->width();
-    m_ui->sgAll->SetColWidth(1, gridWidth - 330);
-    m_ui->sgUReg->SetColWidth(1, m_ui->sgAll->ColWidth(1));
-    m_ui->sgBusy->SetColWidth(1, m_ui->sgAll->ColWidth(1));
+    const int details = DetailWidths[0] + DetailWidths[1] + DetailWidths[2] + DetailWidths[3];
+    // The name column takes what is left; below a readable width the grid scrolls instead.
+    m_ui->sgAll->SetColWidth(1, std::max(200, gridWidth - 330 - details));
+    m_ui->sgUReg->SetColWidth(1, gridWidth - 330);
+    m_ui->sgBusy->SetColWidth(1, gridWidth - 330);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e)
@@ -471,6 +493,14 @@ void TFrmMain::AppendName(const QString& name)
     setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(sg->RowCount() - 1));
 }
 
+namespace {
+// The status tooltip opens with the evidence; the details follow on lines of their own.
+QString HintEvidence(const QString& hint)
+{
+    return hint.section(QLatin1Char('\n'), 0, 0);
+}
+} // namespace
+
 // --- the run -------------------------------------------------------------------------------------
 
 void TFrmMain::btnDictClick()
@@ -505,12 +535,19 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
         ui::Guard([this] { ToggleQuery(); });
         return;
     }
-    ++m_runDepth;
-    try {
+    RunGuarded([this, builder] {
         ToggleQuery();
         (this->*builder)();
         if (isStopQuery == 0)
             RunQuery();
+    });
+}
+
+void TFrmMain::RunGuarded(const std::function<void()>& body)
+{
+    ++m_runDepth;
+    try {
+        body();
     } catch (const std::exception& e) {
         ui::ReportError(e);
         isStopQuery = 1;
@@ -540,6 +577,7 @@ void TFrmMain::ToggleQuery()
     isStopQuery = 0;
     m_runState = RunState::Running;
     m_ui->btnDict->setText(Running);
+    mSoonFree->setChecked(false);
     m_ui->sgAll->SetRowCount(1);
     m_ui->sgUReg->SetRowCount(1);
     m_ui->sgBusy->SetRowCount(1);
@@ -560,18 +598,32 @@ void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs
     }
 }
 
-void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a)
+void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool detailsOnly)
 {
     StringGrid* all = m_ui->sgAll;
     const QString evidence = EvidenceText(a.evidence);
     // An answer belongs to its own row: if that row no longer holds the name, it lands nowhere.
     const bool ownRow = r < all->RowCount() && all->Cell(1, r) == d;
+    if (detailsOnly && a.status != DomainStatus::Taken && a.status != DomainStatus::Free) {
+        // A details query that got no verdict leaves the verdict the row already has.
+        if (ownRow)
+            all->SetCellHint(3, r, HintEvidence(all->CellHint(3, r)) + QStringLiteral("\n注册详情未查到：") + evidence);
+        return;
+    }
     if (ownRow) {
         if (a.status != DomainStatus::NoCode)
             all->SetCell(3, r, StatusText(a.status));
-        all->SetCellHint(3, r, evidence);
-        all->SetRow(r);
+        const QString details = DetailsText(a.details);
+        all->SetCellHint(3, r, details.isEmpty() ? evidence : evidence + QLatin1Char('\n') + details);
+        all->SetCell(ColRegistrar, r, a.details.registrar);
+        all->SetCell(ColCreated, r, DateText(a.details.created));
+        all->SetCell(ColExpires, r, DateText(a.details.expires));
+        all->SetCell(ColLifecycle, r, LifecycleText(LifecycleOf(a.details, QDate::currentDate())));
+        if (!detailsOnly)
+            all->SetRow(r);
     }
+    if (detailsOnly && a.status == DomainStatus::Taken)
+        return;
     auto append = [&](StringGrid* g, QWidget* tab, const QString& caption, const QString& status) {
         g->SetRowCount(g->RowCount() + 1);
         const int row = g->RowCount() - 1;
@@ -588,10 +640,13 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a)
         append(m_ui->sgBusy, m_ui->tabBusy, QStringLiteral("查询超时(%1)"), StatusTimedOut);
 }
 
-void TFrmMain::RunQuery()
+void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
 {
     StringGrid* all = m_ui->sgAll;
-    const int n = all->RowCount() - 1;
+    if (rows.isEmpty())
+        for (int r = 1; r < all->RowCount(); ++r)
+            rows << r;
+    const int n = int(rows.size());
     if (n == 0)
         return;
     // With a service address the registrar's service answers; without one, the registries do.
@@ -606,6 +661,8 @@ void TFrmMain::RunQuery()
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
+    if (detailsOnly)
+        settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
     CheckEngine engine(std::move(checker), settings);
     QStringList notes;
     if (!engine.dnsError().isEmpty())
@@ -622,7 +679,7 @@ void TFrmMain::RunQuery()
         notes << why;
         showNotes();
     });
-    for (int r = 1; r <= n; ++r)
+    for (int r : std::as_const(rows))
         engine.Add(r, all->Cell(1, r));
 
     QElapsedTimer clock;
@@ -630,7 +687,7 @@ void TFrmMain::RunQuery()
     int done = 0;
     int freeCount = 0;
     engine.setAnswered([&](int r, const QString& d, const CheckAnswer& a) {
-        ApplyAnswer(r, d, a);
+        ApplyAnswer(r, d, a, detailsOnly);
         ++done;
         if (a.listFree)
             ++freeCount;
@@ -664,6 +721,64 @@ void TFrmMain::mRetryBusyClick()
         return;
     }
     RunHandler(&TFrmMain::BuildRetryList);
+}
+
+void TFrmMain::mDetailsClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
+    }
+    // The selected rows, or every registered row when none is.
+    StringGrid* all = m_ui->sgAll;
+    QList<int> rows;
+    if (all->selectionModel() && all->selectionModel()->hasSelection())
+        for (int r : all->SelectedRows())
+            if (r >= 1 && !all->Cell(1, r).isEmpty())
+                rows << r;
+    if (rows.isEmpty())
+        for (int r = 1; r < all->RowCount(); ++r)
+            if (all->Cell(3, r) == StatusText(DomainStatus::Taken))
+                rows << r;
+    if (rows.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("没有已注册的域名可查询注册详情。"));
+        return;
+    }
+    RunGuarded([this, rows] {
+        isStopQuery = 0;
+        m_runState = RunState::Running;
+        m_ui->btnDict->setText(Running);
+        m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+        RunQuery(rows, true);
+    });
+}
+
+void TFrmMain::ShowSoonFree(bool on)
+{
+    StringGrid* all = m_ui->sgAll;
+    if (!on) {
+        all->ClearRowFilter();
+        return;
+    }
+    m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+    auto rank = [all](int r) {
+        const QString t = all->Cell(ColLifecycle, r);
+        for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
+            if (t == LifecycleText(l))
+                return LifecycleRank(l);
+        return LifecycleRank(Lifecycle::None);
+    };
+    // Pending delete, then redemption, then expiring; within each, the earliest expiry first.
+    all->SetRowFilter([all, rank](int r) { return rank(r) < LifecycleRank(Lifecycle::None); },
+                      [all, rank](int a, int b) {
+                          const int ra = rank(a), rb = rank(b);
+                          if (ra != rb)
+                              return ra < rb;
+                          const QString ea = all->Cell(ColExpires, a), eb = all->Cell(ColExpires, b);
+                          if (ea != eb)
+                              return eb.isEmpty() || (!ea.isEmpty() && ea < eb);
+                          return a < b;
+                      });
 }
 
 void TFrmMain::BuildRetryList()
@@ -762,8 +877,14 @@ void TFrmMain::menuSaveResultsClick()
     const int rows = grid->RowCount();
     for (int r = 1; r < rows; ++r) {
         const QString status = grid->Cell(3, r);
-        const ResultRow row{grid->Cell(0, r), grid->Cell(1, r), grid->Cell(2, r), status, StatusKeyOfText(status),
-                            grid->CellHint(3, r)};
+        QString lifecycle;
+        for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
+            if (grid->Cell(ColLifecycle, r) == LifecycleText(l))
+                lifecycle = LifecycleKey(l);
+        const ResultRow row{grid->Cell(0, r),           grid->Cell(1, r),          grid->Cell(2, r),
+                            status,                     StatusKeyOfText(status),   HintEvidence(grid->CellHint(3, r)),
+                            grid->Cell(ColRegistrar, r), grid->Cell(ColCreated, r), grid->Cell(ColExpires, r),
+                            lifecycle};
         if (!writer->Write(row))
             break;
     }

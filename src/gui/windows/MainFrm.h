@@ -3,6 +3,7 @@
 // shows the three result lists.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -65,7 +66,14 @@ public:
     void sButton3Click();
     void sButton2Click();
     void ToggleQuery();
-    void RunQuery();
+    // Asks about `rows` of sgAll (every row when empty). `detailsOnly`: the rows are known and
+    // only the registry's details are wanted: no DNS pre-check, and a failed answer keeps the
+    // verdict a row has.
+    void RunQuery(QList<int> rows = {}, bool detailsOnly = false);
+    // Pop-up "查询注册详情": the selected rows, or every registered row, asked at the registry.
+    void mDetailsClick();
+    // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
+    void ShowSoonFree(bool on);
     // Pop-up "重新查询超时域名": the timed-out names become the new list and run again.
     void mRetryBusyClick();
     void BuildRetryList();
@@ -96,7 +104,8 @@ private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
     void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs);
-    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer);
+    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly);
+    void RunGuarded(const std::function<void()>& body);
     void OpenLink(StringGrid* grid);
     void bindCheckItem(QAction* a, void (TFrmMain::*handler)());
 
@@ -112,6 +121,8 @@ private:
     CheckEngine* m_engine = nullptr;
     class ServerUpdate* m_serverUpdate = nullptr;
     QAction* mRetryBusy = nullptr;
+    QAction* mDetails = nullptr;
+    QAction* mSoonFree = nullptr;
     QStringList m_retryNames;
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
