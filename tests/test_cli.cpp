@@ -1,6 +1,7 @@
 // `quillmere check` run as a person's script would run it, against a local service.
 #include "core/check/ResultWriter.h"
 #include "core/dictionary/SqliteHelper.h"
+#include "core/sqlite/SQLiteTable3.h"
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
@@ -13,8 +14,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QDir>
+#include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +364,128 @@ TEST_F(Cli, DetailsAsksTheRegistryForNamesDnsSettled)
     EXPECT_EQ(details[QStringLiteral("expires")].toString(), today.addDays(-35).toString(Qt::ISODate));
     EXPECT_EQ(details[QStringLiteral("lifecycle")].toString(), QStringLiteral("pending-delete"));
     EXPECT_EQ(rdap.domains(), Q({"taken.com"}));
+}
+
+// Answers committed to the journal, counted from outside the program, as a second reader.
+int journalAnswers(const QString& file)
+{
+    try {
+        TSQLiteDatabase db(file, QByteArray());
+        db.GetTable(QStringLiteral("PRAGMA busy_timeout = 2000"));
+        return int(db.GetTable(QStringLiteral("SELECT count(*) FROM answers"))->IntegerField(0));
+    } catch (const std::exception&) {
+        return 0; // not created yet
+    }
+}
+
+QStringList sortedRows(const QByteArray& csv)
+{
+    QStringList rows = csvLines(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).mid(1);
+    std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char(','), 0, 0).toInt() < b.section(QLatin1Char(','), 0, 0).toInt();
+    });
+    return rows;
+}
+
+// Killed mid-run (SIGKILL, from inside the service once the journal holds every answer sent
+// so far), the run goes on with --journal and --resume: the journal is whole, no answered name
+// is asked again, and the file ends as an uninterrupted run's would.
+TEST_F(Cli, AKilledRunResumesWithoutAskingTwice)
+{
+    QStringList names;
+    for (int i = 1; i <= 24; ++i)
+        names << QStringLiteral("n%1.com").arg(i);
+    writeFile(QStringLiteral("names.txt"), names.join(QLatin1Char('\n')).toUtf8());
+    auto answer = [](const QString& domain) {
+        LocalService::Reply r;
+        r.body = domain.mid(1).section(QLatin1Char('.'), 0, 0).toInt() % 3 == 0 ? "200 210" : "200 211";
+        return r;
+    };
+    const QStringList args = {QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("names.txt"), QStringLiteral("--journal"),
+                              path(QStringLiteral("runs.db")), QStringLiteral("--out"), QStringLiteral("r.csv")};
+    // The uninterrupted run, for comparison.
+    service.setHandler([&](const QString& d, const QByteArray&) { return answer(d); });
+    const Outcome whole = run({QStringLiteral("check"), QStringLiteral("--file"), QStringLiteral("names.txt"), QStringLiteral("--journal"),
+                               path(QStringLiteral("other.db")), QStringLiteral("--out"), QStringLiteral("whole.csv")});
+    ASSERT_EQ(whole.code, 0) << whole.err.toStdString();
+
+    const qsizetype base = service.domains().size();
+    qint64 pid = 0;
+    int asked = 0;
+    const int killAt = 10;
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (++asked == killAt) {
+            QElapsedTimer t;
+            t.start();
+            while (journalAnswers(path(QStringLiteral("runs.db"))) < killAt - 1 && t.elapsed() < 20000)
+                QThread::msleep(20);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+        return answer(d);
+    });
+    const Outcome killed = run(args, {}, {}, [&](QProcess& p) { pid = p.processId(); });
+    EXPECT_EQ(killed.code, -1);
+    const QStringList firstAsked = service.domains().mid(base);
+    ASSERT_EQ(firstAsked.size(), killAt);
+    {
+        TSQLiteDatabase db(path(QStringLiteral("runs.db")), QByteArray());
+        EXPECT_EQ(db.GetTable(QStringLiteral("PRAGMA integrity_check"))->Fields(0), QStringLiteral("ok"));
+        EXPECT_EQ(db.GetTable(QStringLiteral("SELECT state FROM runs"))->Fields(0), QStringLiteral("running"));
+    }
+
+    const Outcome resumed = run(args + QStringList{QStringLiteral("--resume")});
+    ASSERT_EQ(resumed.code, 0) << resumed.err.toStdString();
+    const QStringList again = service.domains().mid(base + killAt);
+    // Only the name under way at the kill is asked twice.
+    EXPECT_EQ(again.front(), firstAsked.back());
+    EXPECT_EQ(again.mid(1), names.mid(killAt));
+    EXPECT_EQ(sortedRows(readFile(QStringLiteral("r.csv"))), sortedRows(readFile(QStringLiteral("whole.csv"))));
+
+    // A finished run is not resumed; other names in the same journal start a run of their own.
+    const int before = int(service.domains().size());
+    ASSERT_EQ(run({QStringLiteral("check"), QStringLiteral("n1.com"), QStringLiteral("--journal"), path(QStringLiteral("runs.db"))}).code, 0);
+    EXPECT_EQ(service.domains().mid(before), Q({"n1.com"}));
+}
+
+// A journal that is no journal is set aside with both files named; a journal that cannot be
+// written at all leaves the run unrecorded but whole; a workbook cannot be appended to.
+TEST_F(Cli, BadJournalsNeverCostTheRun)
+{
+    writeFile(QStringLiteral("bad.db"), QByteArray(8192, 'x'));
+    const Outcome damaged = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("--journal"), path(QStringLiteral("bad.db"))});
+    EXPECT_EQ(damaged.code, 0);
+    EXPECT_EQ(csvLines(damaged.out).size(), 2);
+    const QString err = QString::fromUtf8(damaged.err);
+    EXPECT_TRUE(err.contains(QStringLiteral("已改名为 ") + path(QStringLiteral("bad.db.damaged-"))) && err.contains(QStringLiteral("并新建了 ") + path(QStringLiteral("bad.db"))))
+        << err.toStdString();
+    const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("bad.db.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(aside.front()), QByteArray(8192, 'x'));
+
+    // A folder that cannot be made (a file stands in its place), as a read-only data folder.
+    writeFile(QStringLiteral("blocked"), "a file");
+    const Outcome unwritable = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("--journal"),
+                                    path(QStringLiteral("blocked/runs.db"))});
+    EXPECT_EQ(unwritable.code, 0);
+    EXPECT_EQ(csvLines(unwritable.out).size(), 2);
+    EXPECT_TRUE(QString::fromUtf8(unwritable.err).contains(QStringLiteral("本次查询不记录进度"))) << unwritable.err.toStdString();
+
+    const Outcome book = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("--out"), QStringLiteral("r.xlsx"),
+                              QStringLiteral("--resume")});
+    EXPECT_EQ(book.code, 2);
+}
+
+// --resume keeps the whole rows of the file and drops a row cut in the middle.
+TEST_F(Cli, ResumeAppendsAfterTheLastWholeRow)
+{
+    writeFile(QStringLiteral("r.jsonl"), "{\"number\":1,\"name\":\"free.com\",\"status\":\"尚未注册\"}\n{\"number\":2,\"name\":\"q.c");
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("q.com"), QStringLiteral("taken.com"),
+                           QStringLiteral("--out"), QStringLiteral("r.jsonl"), QStringLiteral("--resume")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(service.domains(), Q({"q.com", "taken.com"}));
+    const QList<QByteArray> lines = readFile(QStringLiteral("r.jsonl")).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("name")].toString(), QStringLiteral("q.com"));
 }
 
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)

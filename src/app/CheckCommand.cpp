@@ -3,6 +3,7 @@
 #include "core/Version.h"
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
+#include "core/check/CheckRun.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
 #include "core/check/ServerUpdate.h"
@@ -171,11 +172,12 @@ QStringList candidateNames(const QCommandLineParser& p)
     return names;
 }
 
-std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p)
+std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p, QString* serviceUrl)
 {
     const QString url = p.isSet(QStringLiteral("service-url"))
                             ? p.value(QStringLiteral("service-url"))
                             : ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString());
+    *serviceUrl = url.trimmed();
     QString tableWarning;
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(url, &tableWarning);
     if (!checker)
@@ -248,23 +250,48 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         s.dnsPrecheck = false;
     const QDate today = QDate::currentDate();
 
+    const bool resume = p.isSet(QStringLiteral("resume"));
+    if (resume && (out == QLatin1String("-") || format == ResultWriter::Format::Xlsx))
+        throw UsageError{QStringLiteral("--resume 只能接着写 .csv 或 .jsonl 文件（工作簿无法追加）")};
+
     const QStringList names = candidateNames(p);
-    std::unique_ptr<DomainChecker> checker = makeChecker(p);
+    QString serviceUrl;
+    std::unique_ptr<DomainChecker> checker = makeChecker(p, &serviceUrl);
+
+    // The journal: the one named, else the user's own; a run goes on without one.
+    const bool ownJournal = p.isSet(QStringLiteral("journal"));
+    auto journal = std::make_shared<RunJournal>(ownJournal ? p.value(QStringLiteral("journal")) : RunJournal::DefaultPath());
+    QString notice;
+    if (!journal->Open(&notice)) {
+        err(notice);
+        journal.reset();
+    } else if (!notice.isEmpty()) {
+        err(notice);
+    }
+
+    QSet<QString> inFile;
     QString openError;
-    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(out, true, &openError);
+    std::unique_ptr<ResultWriter> writer =
+        resume ? ResultWriter::Append(out, &inFile, &openError) : ResultWriter::Open(out, true, &openError);
     if (!writer)
         throw Fault{openError};
     g_writing = 1;
 
-    CheckEngine engine(std::move(checker), s);
+    QList<JournalName> rows;
+    rows.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        rows.append(JournalName{i + 1, names[i]});
+    const QString settings = CheckRun::SettingsText(s, serviceUrl);
+
+    CheckRun run(std::move(checker), s, journal);
+    CheckEngine& engine = run.engine();
     if (!engine.dnsError().isEmpty())
         err(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
-    for (int i = 0; i < names.size(); ++i)
-        engine.Add(i + 1, names[i]);
     QObject::connect(&engine, &CheckEngine::hostDown, &engine, [](const QString& host) {
         err(QStringLiteral("服务器无响应，不再询问：%1（它的域名记为查询超时）").arg(host));
     });
     QObject::connect(&engine, &CheckEngine::dnsOff, &engine, [](const QString& why) { err(why); });
+    QObject::connect(&run, &CheckRun::journalFailed, &run, [](const QString& why) { err(QStringLiteral("未记录进度：") + why); });
 
     // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written. A
     // second one does not wait for them.
@@ -274,34 +301,47 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         char c;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
         if (++interrupts == 1)
-            engine.Stop();
+            run.Stop();
         else
-            engine.Abort();
+            run.Abort();
     });
 
     Progress progress(int(names.size()));
-    int done = 0, free = 0;
     QString writeError;
-    engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
-        ++done;
+    auto write = [&](int tag, const QString& name, const CheckAnswer& a) {
         // The window's rule: an answer is free when it joins the unregistered list.
-        if (a.listFree)
-            ++free;
-        progress.update(done, free);
-        if (!only.isEmpty() && !a.listFree)
+        if ((!only.isEmpty() && !a.listFree) || inFile.contains(name))
             return;
-        const ResultRow row = RowOfAnswer(tag, name, a, today);
-        if (writeError.isEmpty() && !writer->Write(row)) {
+        if (writeError.isEmpty() && !writer->Write(RowOfAnswer(tag, name, a, today))) {
             writeError = writer->errorText();
-            engine.Stop();
+            run.Stop();
         }
+    };
+    // Names already in the file are not asked again; an unfinished run of the same names and
+    // settings in the named journal goes on, its answers written first.
+    QSet<int> skip;
+    for (const JournalName& r : std::as_const(rows))
+        if (inFile.contains(r.name))
+            skip.insert(r.row);
+    const std::optional<JournalRun> earlier =
+        ownJournal && journal ? journal->Unfinished(RunJournal::FingerprintOf(rows, settings)) : std::nullopt;
+    if (earlier)
+        run.Resume(*earlier, write);
+    else
+        run.Begin(QStringLiteral("cli"), settings, rows);
+    run.Skip(skip);
+    run.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
+        progress.update(run.answered(), run.freeCount());
+        write(tag, name, a);
     });
+    progress.update(run.answered(), run.freeCount(), true);
+
     QEventLoop loop;
-    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
-    engine.Start();
-    if (!engine.isFinished())
+    QObject::connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
+    run.Start();
+    if (!run.isFinished())
         loop.exec();
-    progress.update(done, free, true);
+    progress.update(run.answered(), run.freeCount(), true);
     progress.end();
     if (!writer->Close() && writeError.isEmpty())
         writeError = writer->errorText();
@@ -409,6 +449,8 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("max-parallel"), QStringLiteral("同时进行的请求数"), QStringLiteral("N")},
         {QStringLiteral("no-dns"), QStringLiteral("不做 DNS 预查")},
         {QStringLiteral("details"), QStringLiteral("已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）")},
+        {QStringLiteral("journal"), QStringLiteral("进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查"), QStringLiteral("F")},
+        {QStringLiteral("resume"), QStringLiteral("接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名")},
         {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
     });

@@ -214,6 +214,93 @@ ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, con
                      DateText(a.details.expires), LifecycleKey(LifecycleOf(a.details, today))};
 }
 
+namespace {
+// The fields of one CSV line as this writer writes them (quotes doubled inside quotes).
+QStringList csvFields(const QString& line)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                cur += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+} // namespace
+
+std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QString>* names, QString* error)
+{
+    Format format{};
+    if (!FormatOf(file, &format) || file == QLatin1String("-") || format == Format::Xlsx) {
+        *error = QStringLiteral("只能接着写 .csv 或 .jsonl 文件：%1").arg(file);
+        return nullptr;
+    }
+    auto f = std::make_unique<QFile>(file);
+    if (!f->exists() || f->size() == 0)
+        return Open(file, true, error);
+    if (!f->open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        return nullptr;
+    }
+    QByteArray all = f->readAll();
+    // A row is whole once its line end is on disk; anything after the last one was cut off.
+    const qsizetype end = all.lastIndexOf('\n') + 1;
+    all.truncate(end);
+    if (!f->resize(end) || !f->seek(end)) {
+        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        return nullptr;
+    }
+    const bool json = format == Format::JsonLines;
+    bool header = json;
+    for (QByteArray line : all.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
+        if (line.isEmpty())
+            continue;
+        if (json) {
+            const QString name = QJsonDocument::fromJson(line).object().value(QStringLiteral("name")).toString();
+            if (!name.isEmpty())
+                names->insert(name);
+            continue;
+        }
+        const QStringList fields = csvFields(QString::fromUtf8(line));
+        if (!header) {
+            header = true; // the column names
+            continue;
+        }
+        QString name = fields.value(1);
+        if (name.size() > 1 && name.front() == QLatin1Char('\'') && looksLikeFormula(name.mid(1)))
+            name.remove(0, 1);
+        names->insert(name);
+    }
+    auto w = std::make_unique<TextWriter>(std::move(f), json);
+    if (!header && !w->start(true)) { // only a cut-off header was there
+        *error = w->errorText();
+        return nullptr;
+    }
+    return w;
+}
+
 QString StatusKeyOfText(const QString& statusText)
 {
     for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,

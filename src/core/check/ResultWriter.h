@@ -3,6 +3,7 @@
 // the file's extension. Each row is on disk (CSV, JSON lines) as soon as it is written, so
 // a run that ends early still leaves a valid file.
 
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -27,6 +28,10 @@ public:
     // "-" is standard output (CSV). `bom` starts a CSV file with a UTF-8 byte-order mark, so
     // spreadsheet programs read its Chinese text.
     static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error);
+    // Opens a .csv or .jsonl file to go on writing at its end. Its whole rows stay; a last row
+    // cut off in the middle (a killed run) is dropped. `names` gets the names of the rows kept.
+    // A missing or empty file starts as Open() starts it.
+    static std::unique_ptr<ResultWriter> Append(const QString& file, QSet<QString>* names, QString* error);
     // The format an output file's extension asks for; false for an unknown extension.
     static bool FormatOf(const QString& file, Format* format);
 

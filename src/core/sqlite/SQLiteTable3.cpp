@@ -193,6 +193,17 @@ void TSQLiteStatement::Reset()
     api().clear_bindings(m_stmt);
 }
 
+qint64 TSQLiteStatement::ColumnInt(int i) const
+{
+    return api().column_int64(m_stmt, i);
+}
+
+QString TSQLiteStatement::ColumnText(int i) const
+{
+    const void* p = api().column_text16(m_stmt, i);
+    return p ? QString(reinterpret_cast<const QChar*>(p), api().column_bytes16(m_stmt, i) / 2) : QString();
+}
+
 // --- result table ------------------------------------------------------------------------------
 
 namespace {

@@ -76,6 +76,9 @@ public:
     // True when a row is ready; false when done. Errors raise "Error executing SQL statement".
     bool Step();
     void Reset();
+    // The current row's columns, read as they stream (no copy of the whole result).
+    qint64 ColumnInt(int i) const;
+    QString ColumnText(int i) const;
 
 private:
     TSQLiteDatabase& m_db;

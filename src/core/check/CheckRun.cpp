@@ -1,0 +1,118 @@
+#include "core/check/CheckRun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+CheckRun::CheckRun(std::unique_ptr<DomainChecker> checker, const EngineSettings& settings, std::shared_ptr<RunJournal> journal,
+                   QObject* parent)
+    : QObject(parent), m_engine(std::make_unique<CheckEngine>(std::move(checker), settings)), m_journal(std::move(journal))
+{
+    m_engine->setAnswered([this](int row, const QString& name, const CheckAnswer& a) { onAnswer(row, name, a); });
+    connect(m_engine.get(), &CheckEngine::finished, this, &CheckRun::onFinished);
+}
+
+CheckRun::~CheckRun() = default;
+
+QString CheckRun::SettingsText(const EngineSettings& s, const QString& serviceUrl)
+{
+    // The pace and parallelism change no answer; what is asked, and how, does.
+    const QJsonObject o{{QStringLiteral("service"), serviceUrl},
+                        {QStringLiteral("dns"), s.dnsPrecheck},
+                        {QStringLiteral("dnsServer"), s.dnsServer},
+                        {QStringLiteral("selfTest"), s.selfTest},
+                        {QStringLiteral("timeoutMs"), s.timeoutMs}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void CheckRun::Begin(const QString& source, const QString& settings, const QList<JournalName>& names)
+{
+    m_names = names;
+    if (m_journal && !m_journal->failed())
+        m_runId = m_journal->BeginRun(source, settings, names);
+}
+
+void CheckRun::Resume(const JournalRun& run, const Answered& replay)
+{
+    m_runId = run.id;
+    if (!m_journal)
+        return;
+    m_names = m_journal->Names(run.id);
+    for (const JournalAnswer& j : m_journal->Answers(run.id)) {
+        m_done.insert(j.row);
+        ++m_answeredCount;
+        if (j.answer.listFree)
+            ++m_freeCount;
+        if (replay)
+            replay(j.row, j.name, j.answer);
+    }
+    m_answeredBefore = m_answeredCount;
+    m_journal->SetState(run.id, QStringLiteral("running"));
+}
+
+void CheckRun::Skip(const QSet<int>& rows)
+{
+    for (int r : rows)
+        if (!m_done.contains(r)) {
+            m_done.insert(r);
+            ++m_skipped;
+        }
+}
+
+void CheckRun::Start()
+{
+    for (const JournalName& n : std::as_const(m_names))
+        if (!m_done.contains(n.row))
+            m_engine->Add(n.row, n.name);
+    m_engine->Start();
+}
+
+void CheckRun::Stop()
+{
+    m_engine->Stop();
+}
+
+void CheckRun::Interrupt()
+{
+    m_interrupted = true;
+    m_engine->Stop();
+}
+
+void CheckRun::Abort()
+{
+    m_engine->Abort();
+}
+
+void CheckRun::onAnswer(int row, const QString& name, const CheckAnswer& a)
+{
+    if (m_done.contains(row))
+        return; // one answer per row
+    m_done.insert(row);
+    ++m_answeredCount;
+    if (a.listFree)
+        ++m_freeCount;
+    if (m_journal && m_runId) {
+        m_journal->Record(m_runId, row, a);
+        if (m_journal->failed() && !m_reportedFailure) {
+            m_reportedFailure = true;
+            emit journalFailed(m_journal->failure());
+        }
+    }
+    if (m_answered)
+        m_answered(row, name, a);
+}
+
+void CheckRun::onFinished()
+{
+    if (m_journal && m_runId) {
+        const QString state = answered() >= total() ? QStringLiteral("finished")
+                              : m_interrupted            ? QStringLiteral("running")
+                                                         : QStringLiteral("stopped");
+        m_journal->SetState(m_runId, state);
+        m_journal->Flush();
+        if (m_journal->failed() && !m_reportedFailure) {
+            m_reportedFailure = true;
+            emit journalFailed(m_journal->failure());
+        }
+    }
+    emit finished();
+}

@@ -1,0 +1,475 @@
+#include "core/check/RunJournal.h"
+
+#include "core/settings/AppPaths.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "core/sqlite/SQLiteTable3.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace {
+const char* const Schema[] = {
+    "CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, started INTEGER NOT NULL, source TEXT NOT NULL,"
+    " settings TEXT NOT NULL, fingerprint TEXT NOT NULL, state TEXT NOT NULL, total INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS names (run INTEGER NOT NULL, row INTEGER NOT NULL, name TEXT NOT NULL,"
+    " PRIMARY KEY (run, row)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS answers (run INTEGER NOT NULL, row INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " status TEXT NOT NULL, list_free INTEGER NOT NULL, list_timeout INTEGER NOT NULL, source TEXT NOT NULL,"
+    " server TEXT NOT NULL, detail TEXT NOT NULL, registrar TEXT, created TEXT, expires TEXT, changed TEXT,"
+    " lifecycle INTEGER, statuses TEXT, at INTEGER NOT NULL, PRIMARY KEY (run, row)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS answers_seq ON answers (run, seq)",
+};
+
+QString sourceKey(EvidenceSource s)
+{
+    switch (s) {
+    case EvidenceSource::Service: return QStringLiteral("service");
+    case EvidenceSource::Rdap: return QStringLiteral("rdap");
+    case EvidenceSource::Whois: return QStringLiteral("whois");
+    case EvidenceSource::Dns: return QStringLiteral("dns");
+    }
+    return {};
+}
+
+EvidenceSource sourceOfKey(const QString& k)
+{
+    if (k == QLatin1String("rdap"))
+        return EvidenceSource::Rdap;
+    if (k == QLatin1String("whois"))
+        return EvidenceSource::Whois;
+    if (k == QLatin1String("dns"))
+        return EvidenceSource::Dns;
+    return EvidenceSource::Service;
+}
+
+void configure(TSQLiteDatabase& db)
+{
+    // These two answer with a row.
+    db.GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    db.GetTable(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.ExecSQL(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
+} // namespace
+
+DomainStatus StatusOfKey(const QString& key)
+{
+    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
+                           DomainStatus::Failed, DomainStatus::NoCode})
+        if (StatusKey(s) == key)
+            return s;
+    return DomainStatus::Failed;
+}
+
+// The thread that owns the writing connection. Operations queue up under the lock and go to
+// disk together, one transaction per batch.
+struct RunJournal::Writer {
+    struct Begin {
+        qint64 id;
+        qint64 started;
+        QString source, settings, fingerprint;
+        QList<JournalName> names;
+    };
+    struct Answer {
+        qint64 run;
+        int row;
+        qint64 seq;
+        qint64 at;
+        CheckAnswer a;
+    };
+    struct State {
+        qint64 run;
+        QString state;
+    };
+    using Op = std::variant<Begin, Answer, State>;
+
+    RunJournal& owner;
+    std::unique_ptr<TSQLiteDatabase> db;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::vector<Op> queue;
+    std::chrono::steady_clock::time_point firstQueued;
+    quint64 queuedCount = 0, writtenCount = 0;
+    bool flushWanted = false, stopping = false;
+    QString error;
+    std::thread thread;
+
+    Writer(RunJournal& o, std::unique_ptr<TSQLiteDatabase> d) : owner(o), db(std::move(d))
+    {
+        thread = std::thread([this] { loop(); });
+    }
+    ~Writer()
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void push(Op op)
+    {
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (owner.m_failed.load())
+                return;
+            first = queue.empty();
+            if (first)
+                firstQueued = std::chrono::steady_clock::now();
+            queue.push_back(std::move(op));
+            ++queuedCount;
+        }
+        if (first)
+            wake.notify_all();
+    }
+
+    void flush()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        const quint64 target = queuedCount;
+        flushWanted = true;
+        wake.notify_all();
+        done.wait(g, [&] { return writtenCount >= target || owner.m_failed.load(); });
+    }
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        for (;;) {
+            wake.wait(g, [&] { return stopping || !queue.empty(); });
+            if (queue.empty() && stopping)
+                break;
+            // Gather for up to a second after the first queued operation, unless asked now.
+            const auto due = firstQueued + std::chrono::milliseconds(CommitEveryMs);
+            wake.wait_until(g, due, [&] { return stopping || flushWanted; });
+            std::vector<Op> batch;
+            batch.swap(queue);
+            flushWanted = false;
+            const quint64 count = batch.size();
+            g.unlock();
+            write(batch);
+            g.lock();
+            writtenCount += count;
+            done.notify_all();
+        }
+        done.notify_all();
+    }
+
+    void write(const std::vector<Op>& batch)
+    {
+        if (owner.m_failed.load())
+            return;
+        try {
+            db->BeginTransaction();
+            std::unique_ptr<TSQLiteStatement> insertName, insertAnswer;
+            for (const Op& op : batch) {
+                if (const Begin* b = std::get_if<Begin>(&op)) {
+                    TSQLiteStatement run(*db, QStringLiteral("INSERT INTO runs VALUES (?, ?, ?, ?, ?, 'running', ?)"));
+                    run.BindText(1, num(b->id));
+                    run.BindText(2, num(b->started));
+                    run.BindText(3, b->source);
+                    run.BindText(4, b->settings);
+                    run.BindText(5, b->fingerprint);
+                    run.BindText(6, num(b->names.size()));
+                    run.Step();
+                    if (!insertName)
+                        insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?)"));
+                    for (const JournalName& n : b->names) {
+                        insertName->BindText(1, num(b->id));
+                        insertName->BindText(2, num(n.row));
+                        insertName->BindText(3, n.name);
+                        insertName->Step();
+                        insertName->Reset();
+                    }
+                    // Only the newest runs are kept.
+                    db->ExecSQL(QStringLiteral("DELETE FROM runs WHERE id NOT IN (SELECT id FROM runs ORDER BY started DESC, id DESC LIMIT %1)")
+                                    .arg(KeepRuns));
+                    db->ExecSQL(QStringLiteral("DELETE FROM names WHERE run NOT IN (SELECT id FROM runs)"));
+                    db->ExecSQL(QStringLiteral("DELETE FROM answers WHERE run NOT IN (SELECT id FROM runs)"));
+                } else if (const Answer* a = std::get_if<Answer>(&op)) {
+                    if (!insertAnswer)
+                        insertAnswer = std::make_unique<TSQLiteStatement>(
+                            *db, QStringLiteral("INSERT OR REPLACE INTO answers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                    TSQLiteStatement& s = *insertAnswer;
+                    const CheckAnswer& x = a->a;
+                    const QString fields[] = {
+                        num(a->run),
+                        num(a->row),
+                        num(a->seq),
+                        StatusKey(x.status),
+                        x.listFree ? QStringLiteral("1") : QStringLiteral("0"),
+                        x.listTimedOut ? QStringLiteral("1") : QStringLiteral("0"),
+                        sourceKey(x.evidence.source),
+                        x.evidence.server,
+                        x.evidence.detail,
+                        x.details.registrar,
+                        DateText(x.details.created),
+                        DateText(x.details.expires),
+                        DateText(x.details.changed),
+                        num((x.details.redemption ? 1 : 0) | (x.details.pendingDelete ? 2 : 0)),
+                        x.details.statuses.join(QLatin1Char('\n')),
+                        num(a->at),
+                    };
+                    for (int i = 0; i < int(std::size(fields)); ++i)
+                        s.BindText(i + 1, fields[i]);
+                    s.Step();
+                    s.Reset();
+                } else if (const State* st = std::get_if<State>(&op)) {
+                    TSQLiteStatement u(*db, QStringLiteral("UPDATE runs SET state = ? WHERE id = ?"));
+                    u.BindText(1, st->state);
+                    u.BindText(2, num(st->run));
+                    u.Step();
+                }
+            }
+            insertName.reset();
+            insertAnswer.reset();
+            db->Commit();
+        } catch (const std::exception& e) {
+            try {
+                if (db->InTransaction())
+                    db->Rollback();
+            } catch (...) {
+            }
+            std::lock_guard<std::mutex> g(lock);
+            error = QString::fromUtf8(e.what());
+            owner.m_failed.store(true);
+        }
+    }
+};
+
+QString RunJournal::DefaultPath()
+{
+    return QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("runs.db"));
+}
+
+QString RunJournal::FingerprintOf(const QList<JournalName>& names, const QString& settings)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(settings.toUtf8());
+    for (const JournalName& n : names) {
+        h.addData(QByteArrayView("\n"));
+        h.addData(QByteArray::number(n.row));
+        h.addData(QByteArrayView("\t"));
+        h.addData(n.name.toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+RunJournal::RunJournal(QString path) : m_path(std::move(path)) {}
+
+RunJournal::~RunJournal()
+{
+    m_writer.reset(); // writes what is queued, then ends its thread
+}
+
+bool RunJournal::Open(QString* notice)
+{
+    sqlitelib::Load();
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (notice)
+            *notice = QStringLiteral("无法创建文件夹 %1，本次查询不记录进度").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    auto openOne = [this]() -> std::pair<std::unique_ptr<TSQLiteDatabase>, std::unique_ptr<TSQLiteDatabase>> {
+        auto w = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
+        configure(*w);
+        const auto check = w->GetTable(QStringLiteral("PRAGMA quick_check"));
+        if (check->AtEnd() || check->Fields(0) != QLatin1String("ok"))
+            throw ESQLiteException(QStringLiteral("quick_check: ") + (check->AtEnd() ? QString() : check->Fields(0)));
+        for (const char* sql : Schema)
+            w->ExecSQL(QString::fromLatin1(sql));
+        auto r = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
+        r->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        r->GetTable(QStringLiteral("SELECT count(*) FROM runs"));
+        return {std::move(w), std::move(r)};
+    };
+    QString firstError;
+    try {
+        auto [w, r] = openOne();
+        m_read = std::move(r);
+        m_writer = std::make_unique<Writer>(*this, std::move(w));
+        return true;
+    } catch (const std::exception& e) {
+        firstError = QString::fromUtf8(e.what());
+    }
+    if (!QFile::exists(m_path)) {
+        if (notice)
+            *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(QDir::toNativeSeparators(m_path), firstError);
+        return false;
+    }
+    // Damaged: set it aside with the date, so nothing in it is lost, and start afresh.
+    const QString aside = m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    bool moved = QFile::rename(m_path, aside);
+    for (const char* tail : {"-wal", "-shm"})
+        if (QFile::exists(m_path + QLatin1String(tail)))
+            moved = QFile::rename(m_path + QLatin1String(tail), aside + QLatin1String(tail)) && moved;
+    if (moved) {
+        try {
+            auto [w, r] = openOne();
+            m_read = std::move(r);
+            m_writer = std::make_unique<Writer>(*this, std::move(w));
+            if (notice)
+                *notice = QStringLiteral("进度记录文件已损坏（%1），已改名为 %2，并新建了 %3")
+                              .arg(firstError, QDir::toNativeSeparators(aside), QDir::toNativeSeparators(m_path));
+            return true;
+        } catch (const std::exception& e) {
+            firstError = QString::fromUtf8(e.what());
+        }
+    }
+    if (notice)
+        *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(QDir::toNativeSeparators(m_path), firstError);
+    return false;
+}
+
+qint64 RunJournal::BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names)
+{
+    // Random ids: two programs may share a journal, and neither waits for the other to count.
+    const qint64 id = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+    if (m_writer)
+        m_writer->push(Writer::Begin{id, QDateTime::currentMSecsSinceEpoch(), source, settings, FingerprintOf(names, settings), names});
+    return id;
+}
+
+void RunJournal::Record(qint64 run, int row, const CheckAnswer& a)
+{
+    if (!m_writer)
+        return;
+    // The order answers came in, across resumes too: a clock in microseconds that never repeats.
+    static std::atomic<qint64> last{0};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 seq = now * 1000, prev = last.load();
+    do {
+        seq = std::max(seq, prev + 1);
+    } while (!last.compare_exchange_weak(prev, seq));
+    m_writer->push(Writer::Answer{run, row, seq, now, a});
+}
+
+void RunJournal::SetState(qint64 run, const QString& state)
+{
+    if (m_writer)
+        m_writer->push(Writer::State{run, state});
+}
+
+void RunJournal::Flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+QString RunJournal::failure() const
+{
+    if (!m_writer)
+        return {};
+    std::lock_guard<std::mutex> g(m_writer->lock);
+    return m_writer->error;
+}
+
+std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
+{
+    if (!m_read)
+        return std::nullopt;
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, started, source, settings, fingerprint, state, total,"
+                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
+                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1)"
+                                               " FROM runs WHERE ")
+                                    + where + QStringLiteral(" ORDER BY started DESC, id DESC LIMIT 1"));
+    for (int i = 0; i < args.size(); ++i)
+        s.BindText(i + 1, args[i]);
+    if (!s.Step())
+        return std::nullopt;
+    JournalRun r;
+    r.id = s.ColumnInt(0);
+    r.startedMs = s.ColumnInt(1);
+    r.source = s.ColumnText(2);
+    r.settings = s.ColumnText(3);
+    r.fingerprint = s.ColumnText(4);
+    r.state = s.ColumnText(5);
+    r.total = int(s.ColumnInt(6));
+    r.answered = int(s.ColumnInt(7));
+    r.freeCount = int(s.ColumnInt(8));
+    return r;
+}
+
+std::optional<JournalRun> RunJournal::Latest(const QStringList& states, const QStringList& sources) const
+{
+    QStringList marks;
+    for (int i = 0; i < states.size(); ++i)
+        marks << QStringLiteral("?");
+    QString where = QStringLiteral("state IN (%1)").arg(marks.join(QLatin1Char(',')));
+    if (!sources.isEmpty()) {
+        QStringList m2;
+        for (int i = 0; i < sources.size(); ++i)
+            m2 << QStringLiteral("?");
+        where += QStringLiteral(" AND source IN (%1)").arg(m2.join(QLatin1Char(',')));
+    }
+    return runWhere(where, states + sources);
+}
+
+std::optional<JournalRun> RunJournal::Unfinished(const QString& fingerprint) const
+{
+    return runWhere(QStringLiteral("fingerprint = ? AND state <> 'finished'"), {fingerprint});
+}
+
+QList<JournalName> RunJournal::Names(qint64 run) const
+{
+    QList<JournalName> out;
+    if (!m_read)
+        return out;
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name FROM names WHERE run = ? ORDER BY row"));
+    s.BindText(1, num(run));
+    while (s.Step())
+        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1)});
+    return out;
+}
+
+QList<JournalAnswer> RunJournal::Answers(qint64 run) const
+{
+    QList<JournalAnswer> out;
+    if (!m_read)
+        return out;
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT a.row, n.name, a.status, a.list_free, a.list_timeout, a.source, a.server, a.detail,"
+                                               " a.registrar, a.created, a.expires, a.changed, a.lifecycle, a.statuses"
+                                               " FROM answers a JOIN names n ON n.run = a.run AND n.row = a.row"
+                                               " WHERE a.run = ? ORDER BY a.seq"));
+    s.BindText(1, num(run));
+    while (s.Step()) {
+        JournalAnswer j;
+        j.row = int(s.ColumnInt(0));
+        j.name = s.ColumnText(1);
+        CheckAnswer& a = j.answer;
+        a.status = StatusOfKey(s.ColumnText(2));
+        a.listFree = s.ColumnInt(3) != 0;
+        a.listTimedOut = s.ColumnInt(4) != 0;
+        a.evidence = Evidence{sourceOfKey(s.ColumnText(5)), s.ColumnText(6), s.ColumnText(7)};
+        a.details.registrar = s.ColumnText(8);
+        a.details.created = QDate::fromString(s.ColumnText(9), Qt::ISODate);
+        a.details.expires = QDate::fromString(s.ColumnText(10), Qt::ISODate);
+        a.details.changed = QDate::fromString(s.ColumnText(11), Qt::ISODate);
+        const qint64 flags = s.ColumnInt(12);
+        a.details.redemption = flags & 1;
+        a.details.pendingDelete = flags & 2;
+        const QString statuses = s.ColumnText(13);
+        if (!statuses.isEmpty())
+            a.details.statuses = statuses.split(QLatin1Char('\n'));
+        out.append(std::move(j));
+    }
+    return out;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Every run's names and answers, kept in a plain SQLite file (runs.db in the user's data
+// folder), so that a run cut short by a crash, a kill or a close can go on where it stopped
+// without asking any answered name again. Writes go to a thread of their own and are committed
+// in batches at least once a second; callers never wait on the disk. A journal that fails
+// never stops a run: it reports once, and the run goes on unrecorded.
+
+#include "core/check/DomainChecker.h"
+
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+struct JournalName {
+    int row = 0;
+    QString name;
+};
+
+struct JournalAnswer {
+    int row = 0;
+    QString name;
+    CheckAnswer answer;
+};
+
+struct JournalRun {
+    qint64 id = 0;
+    qint64 startedMs = 0; // ms since the epoch
+    QString source;       // "combine", "multi", "import", "retry", "cli"
+    QString settings;     // what the run was asked with, as text
+    QString fingerprint;  // the names and settings, hashed: a run is resumed only by its own
+    QString state;        // "running" (cut short), "stopped", "finished"
+    int total = 0;
+    int answered = 0;
+    int freeCount = 0;
+};
+
+class RunJournal {
+public:
+    static constexpr int KeepRuns = 20;
+    static constexpr int CommitEveryMs = 1000;
+
+    // ~/.local/share/Quillmere/runs.db
+    static QString DefaultPath();
+    // The fingerprint of a run over `names` with `settings`.
+    static QString FingerprintOf(const QList<JournalName>& names, const QString& settings);
+
+    explicit RunJournal(QString path);
+    ~RunJournal(); // commits what is queued
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // Opens or creates the file. A file that cannot be read as a journal is renamed aside
+    // (runs.db.damaged-20261213-074512) and a fresh one started; `notice` then names both
+    // files. False when no journal can be kept at all (the reason is in `notice`).
+    bool Open(QString* notice);
+    const QString& path() const { return m_path; }
+
+    // A new run, with its names; older runs beyond KeepRuns are deleted. Returns its id.
+    qint64 BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names);
+    // One answer of a run (a later answer of the same row replaces it).
+    void Record(qint64 run, int row, const CheckAnswer& a);
+    void SetState(qint64 run, const QString& state);
+    // Waits until everything queued is committed.
+    void Flush();
+
+    // The newest run whose state is one of `states` (and whose source is one of `sources`,
+    // when given).
+    std::optional<JournalRun> Latest(const QStringList& states, const QStringList& sources = {}) const;
+    // The newest unfinished run with this fingerprint.
+    std::optional<JournalRun> Unfinished(const QString& fingerprint) const;
+    QList<JournalName> Names(qint64 run) const;
+    // In the order they came.
+    QList<JournalAnswer> Answers(qint64 run) const;
+
+    // Set once a write failed; the text says why. The journal then records nothing more.
+    bool failed() const { return m_failed.load(); }
+    QString failure() const;
+
+private:
+    struct Writer;
+    std::optional<JournalRun> runWhere(const QString& where, const QStringList& args) const;
+
+    QString m_path;
+    std::unique_ptr<class TSQLiteDatabase> m_read; // this thread's connection, for reading
+    std::unique_ptr<Writer> m_writer;
+    std::atomic<bool> m_failed{false};
+};
+
+// Status and evidence keys as the journal stores them, and back.
+DomainStatus StatusOfKey(const QString& key);
