@@ -29,3 +29,4 @@ void BenchEngine();
 void BenchCli();
 void BenchWhois();
 void BenchRdapDetails();
+void BenchJournal();

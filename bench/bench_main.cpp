@@ -5,17 +5,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    // The user's own data folder (the run journal, the server table) is not the benchmark's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("xdg-data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("xdg-config"))));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     ui::testing::setTestMode(true);
     sqlitelib::Load();
-    QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const struct {
@@ -23,7 +27,7 @@ int main(int argc, char** argv)
         void (*run)();
     } benches[] = {{"grid", BenchGrid},           {"export", BenchExport},   {"sqlite", BenchSqlite},
                    {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery},
-                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"cli", BenchCli}};
+                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"journal", BenchJournal}, {"cli", BenchCli}};
     for (const auto& b : benches)
         if (only.isEmpty() || only == QLatin1String(b.name))
             b.run();

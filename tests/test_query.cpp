@@ -1,4 +1,6 @@
 #include "core/check/CheckClient.h"
+#include "core/check/RunJournal.h"
+#include "core/sqlite/SQLiteTable3.h"
 #include <QAction>
 #include "gui/windows/MainFrm.h"
 #include "app/Application.h"
@@ -10,6 +12,9 @@
 #include "ui_MainFrm.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -338,6 +343,15 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
     EXPECT_EQ(w->isStopQuery, 1);
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 2 / 3，未注册 2"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel1"))->text().startsWith(QStringLiteral("已停止")));
+
+    // "继续查询" goes on with the stopped run: only third.com is asked, and the lists grow on.
+    ui::testing::clear();
+    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    EXPECT_EQ(service.domains(), Q({"first.com", "second.com", "third.com"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com", "3|third.com"}));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 3 / 3，未注册 3"));
+    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有可以继续的查询。")});
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)
@@ -420,17 +434,114 @@ TEST_F(Query, OneServiceMeansTheOldSerialPace)
         EXPECT_GE(service.arrivals()[i] - service.arrivals()[i - 1], 300 + 20 - 2) << i;
 }
 
-TEST_F(Query, ClosingDuringARunStopsItAndSendsNothingMore)
+// What a kill leaves on disk is what the journal committed. The journal's files are copied
+// from inside the service once it holds every answer sent so far (the window waits in the
+// handler meanwhile, so nothing new is written); after the run the copy takes the journal's
+// place, as if the program had died then.
+TEST_F(Query, AfterAKillTheNextStartGoesOnWithoutAskingTwice)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("k%1.com").arg(i);
+    auto answer = [](const QString& d) { return body(d.mid(1).section(QLatin1Char('.'), 0, 0).toInt() % 4 == 0 ? "200 210" : "200 211"); };
+    const QString journal = RunJournal::DefaultPath();
+    const QString snapshot = path(QStringLiteral("snapshot.db"));
+    const int killAt = 6;
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (service.domains().size() == killAt) {
+            QElapsedTimer t;
+            t.start();
+            for (;;) {
+                TSQLiteDatabase db(journal, QByteArray());
+                if (db.GetTable(QStringLiteral("SELECT count(*) FROM answers"))->IntegerField(0) >= killAt - 1 || t.elapsed() > 20000) {
+                    db.Close();
+                    for (const char* tail : {"", "-wal"})
+                        QFile::copy(journal + QLatin1String(tail), snapshot + QLatin1String(tail));
+                    break;
+                }
+                QThread::msleep(20);
+            }
+        }
+        return answer(d);
+    });
+    importNames(names.join(QLatin1Char('\n')));
+    click(f()->sButton3);
+    const QStringList whole = GridRows(f()->sgAll, 4), wholeFree = GridRows(f()->sgUReg, 2);
+    ASSERT_EQ(whole.size(), 13);
+
+    windows.main.reset();
+    for (const char* tail : {"", "-wal", "-shm"})
+        QFile::remove(journal + QLatin1String(tail));
+    ASSERT_TRUE(QFile::copy(snapshot, journal));
+    QFile::copy(snapshot + QStringLiteral("-wal"), journal + QStringLiteral("-wal"));
+    {
+        TSQLiteDatabase db(journal, QByteArray());
+        EXPECT_EQ(db.GetTable(QStringLiteral("PRAGMA integrity_check"))->Fields(0), QStringLiteral("ok"));
+    }
+    service.setHandler([&](const QString& d, const QByteArray&) { return answer(d); });
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    windows = CreateWindows();
+    w = windows.main.get();
+    w->setQueryPauseMs(10);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 5 / 12，未注册 1）")});
+    // Only the name under way at the kill is asked a second time.
+    EXPECT_EQ(service.domains().mid(12), names.mid(killAt - 1));
+    EXPECT_EQ(GridRows(f()->sgAll, 4), whole);
+    EXPECT_EQ(GridRows(f()->sgUReg, 2), wholeFree);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 12 / 12，未注册 3"));
+}
+
+// Closing during a run asks first; on yes it stops, keeps every answer that came, and the
+// next start offers to go on, which asks only the names still without an answer.
+TEST_F(Query, ClosingDuringARunAsksAndTheNextStartGoesOn)
 {
     service.setHandler([this](const QString& d, const QByteArray&) {
         if (d == QLatin1String("a.com"))
-            w->close();
+            w->close(); // no answer queued: the question is declined
         return body("200 210");
     });
     importNames(QStringLiteral("a.com\nb.com\nc.com"));
     click(f()->sButton3);
-    EXPECT_EQ(service.domains(), Q({"a.com"}));
+    EXPECT_EQ(service.domains(), Q({"a.com", "b.com", "c.com"}));
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("查询尚未完成，关闭后可在下次启动时继续。关闭吗？")});
+    EXPECT_TRUE(w->isVisible());
+
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("b.com")) {
+            ui::testing::queueInput(QStringLiteral("关闭"));
+            w->close();
+        }
+        return body(d == QLatin1String("b.com") ? "200 211" : "200 210");
+    });
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains().mid(3), Q({"a.com", "b.com"}));
     EXPECT_FALSE(w->isVisible());
+
+    // The next start: the offer, then the lists as they were, and only c.com is asked.
+    service.setAnswers({}, "200 210");
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    windows = CreateWindows();
+    w = windows.main.get();
+    w->setQueryPauseMs(10);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 2 / 3，未注册 1）")});
+    EXPECT_EQ(service.domains().mid(5), Q({"c.com"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|a.com|1|尚未注册", "2|b.com|1|已经注册", "3|c.com|1|尚未注册"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|a.com", "2|c.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
+
+    // A finished run is offered no more.
+    ui::testing::clear();
+    windows = CreateWindows();
+    w = windows.main.get();
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
 }
 
 } // namespace

@@ -280,7 +280,7 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
     QList<JournalName> rows;
     rows.reserve(names.size());
     for (int i = 0; i < names.size(); ++i)
-        rows.append(JournalName{i + 1, names[i]});
+        rows.append(JournalName{i + 1, names[i], QString(), QString()});
     const QString settings = CheckRun::SettingsText(s, serviceUrl);
 
     CheckRun run(std::move(checker), s, journal);

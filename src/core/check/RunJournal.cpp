@@ -23,7 +23,7 @@ const char* const Schema[] = {
     "CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, started INTEGER NOT NULL, source TEXT NOT NULL,"
     " settings TEXT NOT NULL, fingerprint TEXT NOT NULL, state TEXT NOT NULL, total INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS names (run INTEGER NOT NULL, row INTEGER NOT NULL, name TEXT NOT NULL,"
-    " PRIMARY KEY (run, row)) WITHOUT ROWID",
+    " number TEXT, length TEXT, PRIMARY KEY (run, row)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS answers (run INTEGER NOT NULL, row INTEGER NOT NULL, seq INTEGER NOT NULL,"
     " status TEXT NOT NULL, list_free INTEGER NOT NULL, list_timeout INTEGER NOT NULL, source TEXT NOT NULL,"
     " server TEXT NOT NULL, detail TEXT NOT NULL, registrar TEXT, created TEXT, expires TEXT, changed TEXT,"
@@ -190,11 +190,13 @@ struct RunJournal::Writer {
                     run.BindText(6, num(b->names.size()));
                     run.Step();
                     if (!insertName)
-                        insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?)"));
+                        insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?, ?, ?)"));
                     for (const JournalName& n : b->names) {
                         insertName->BindText(1, num(b->id));
                         insertName->BindText(2, num(n.row));
                         insertName->BindText(3, n.name);
+                        insertName->BindText(4, n.number);
+                        insertName->BindText(5, n.length);
                         insertName->Step();
                         insertName->Reset();
                     }
@@ -433,10 +435,10 @@ QList<JournalName> RunJournal::Names(qint64 run) const
     QList<JournalName> out;
     if (!m_read)
         return out;
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name FROM names WHERE run = ? ORDER BY row"));
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name, number, length FROM names WHERE run = ? ORDER BY row"));
     s.BindText(1, num(run));
     while (s.Step())
-        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1)});
+        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)});
     return out;
 }
 

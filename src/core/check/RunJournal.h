@@ -16,6 +16,8 @@
 struct JournalName {
     int row = 0;
     QString name;
+    QString number; // as the list showed it, when it differs from the row
+    QString length;
 };
 
 struct JournalAnswer {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <deque>
 
@@ -72,6 +73,21 @@ std::optional<QString> nextAnswer()
     return a;
 }
 } // namespace
+
+bool Ask(const QString& text, const QString& yes, const QString& no)
+{
+    const QString caption = QCoreApplication::applicationName();
+    if (state().on) {
+        record(QStringLiteral("ask"), caption, text);
+        return nextAnswer() == yes;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner());
+    QPushButton* y = box.addButton(yes, QMessageBox::AcceptRole);
+    box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(y);
+    box.exec();
+    return box.clickedButton() == y;
+}
 
 std::optional<int> ChooseItem(const QString& caption, const QString& prompt, const QStringList& items)
 {

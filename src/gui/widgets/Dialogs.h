@@ -15,6 +15,9 @@ namespace ui {
 void ShowMessage(const QString& text);
 // Error box: caption "错误", error icon, one OK button.
 void ShowError(const QString& text);
+// A question with two buttons; true for `yes`. Closing the box is `no`. (Tests answer with
+// the button's text.)
+bool Ask(const QString& text, const QString& yes, const QString& no);
 // Text prompt; cancelling gives back the default text.
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
 // Picks one of `items`; nullopt when cancelled.
@@ -50,7 +53,7 @@ auto Guarded(T* self, void (T::*handler)())
 
 namespace testing {
 struct Shown {
-    QString kind; // "message", "error", "report", "prompt", "url"
+    QString kind; // "message", "error", "report", "prompt", "url", "ask"
     QString caption;
     QString text;
 };

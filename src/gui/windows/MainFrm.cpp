@@ -6,6 +6,7 @@
 #include "gui/windows/DictionaryFrm.h"
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
+#include "core/check/CheckRun.h"
 #include "core/check/ServerUpdate.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
@@ -118,6 +119,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     mSoonFree->setCheckable(true);
     popGoTo->addAction(mSoonFree);
     connect(mSoonFree, &QAction::toggled, this, [this](bool on) { ui::Guard([&] { ShowSoonFree(on); }); });
+    mResume = new QAction(QStringLiteral("继续查询"), this);
+    mResume->setObjectName(QStringLiteral("mResume"));
+    popGoTo->insertAction(mRetryBusy, mResume);
+    connect(mResume, &QAction::triggered, this, &TFrmMain::mResumeClick);
 
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
@@ -233,6 +238,8 @@ void TFrmMain::FormShow()
     LoadDomainTypeChecks();
 
     m_ui->menuCollect->setVisible(IsMaintainerMode());
+    // After the window is up: the offer is a box of its own.
+    QTimer::singleShot(0, this, [this] { ui::Guard([this] { OfferResume(); }); });
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* e)
@@ -256,12 +263,16 @@ void TFrmMain::FormResize()
 void TFrmMain::closeEvent(QCloseEvent* e)
 {
     if (m_runDepth > 0) {
+        e->ignore();
+        if (m_closing)
+            return; // already on its way out
+        if (!ui::Ask(QStringLiteral("查询尚未完成，关闭后可在下次启动时继续。关闭吗？"), QStringLiteral("关闭"), QStringLiteral("取消")))
+            return;
         // Stop the build or run first; the outermost handler ends the program when it returns.
         m_closing = true;
         isStopQuery = 1;
-        if (m_engine)
-            m_engine->Stop();
-        e->ignore();
+        if (m_run)
+            m_run->Interrupt();
         return;
     }
     e->accept();
@@ -535,6 +546,10 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
         ui::Guard([this] { ToggleQuery(); });
         return;
     }
+    m_runSource = builder == &TFrmMain::BuildCombineList       ? QStringLiteral("combine")
+                  : builder == &TFrmMain::BuildMultiSuffixList ? QStringLiteral("multi")
+                  : builder == &TFrmMain::BuildRetryList       ? QStringLiteral("retry")
+                                                               : QStringLiteral("import");
     RunGuarded([this, builder] {
         ToggleQuery();
         (this->*builder)();
@@ -570,8 +585,8 @@ void TFrmMain::ToggleQuery()
         isStopQuery = 1;
         m_runState = RunState::Stopping;
         m_ui->btnDict->setText(Idle);
-        if (m_engine)
-            m_engine->Stop();
+        if (m_run)
+            m_run->Stop();
         return;
     }
     isStopQuery = 0;
@@ -585,20 +600,22 @@ void TFrmMain::ToggleQuery()
     setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
 }
 
-void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs)
+void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore)
 {
     m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
-    if (done < total && done > 0) {
-        const qint64 left = elapsedMs / done * (total - done) / 1000;
+    // The estimate rests on this session's pace: answers replayed from the journal took no time.
+    const int doneNow = done - doneBefore;
+    if (done < total && doneNow > 0) {
+        const qint64 left = elapsedMs / doneNow * (total - done) / 1000;
         m_panel1->setText(QStringLiteral("预计剩余 %1").arg(FormatDuration(left)));
-    } else if (done >= total) {
+    } else if (done >= total && total > 0) {
         m_panel1->setText(QStringLiteral("完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
     } else {
         m_panel1->clear();
     }
 }
 
-void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool detailsOnly)
+void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool detailsOnly, bool replay)
 {
     StringGrid* all = m_ui->sgAll;
     const QString evidence = EvidenceText(a.evidence);
@@ -619,7 +636,7 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         all->SetCell(ColCreated, r, DateText(a.details.created));
         all->SetCell(ColExpires, r, DateText(a.details.expires));
         all->SetCell(ColLifecycle, r, LifecycleText(LifecycleOf(a.details, QDate::currentDate())));
-        if (!detailsOnly)
+        if (!detailsOnly && !replay)
             all->SetRow(r);
     }
     if (detailsOnly && a.status == DomainStatus::Taken)
@@ -632,7 +649,8 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         g->SetCell(2, row, QString::number(d.indexOf(QLatin1Char('.'))));
         g->SetCell(3, row, status);
         g->SetCellHint(3, row, evidence);
-        setTabCaption(m_ui->pageDomain, tab, caption.arg(g->RowCount() - 1));
+        if (!replay)
+            setTabCaption(m_ui->pageDomain, tab, caption.arg(g->RowCount() - 1));
     };
     if (a.listFree)
         append(m_ui->sgUReg, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)"), StatusFree);
@@ -646,12 +664,37 @@ void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
     if (rows.isEmpty())
         for (int r = 1; r < all->RowCount(); ++r)
             rows << r;
-    const int n = int(rows.size());
-    if (n == 0)
+    if (rows.isEmpty())
         return;
+    QList<JournalName> names;
+    names.reserve(rows.size());
+    for (int r : std::as_const(rows))
+        names.append(JournalName{r, all->Cell(1, r), all->Cell(0, r), all->Cell(2, r)});
+    // Details runs refine rows of a run already kept; they are not a run of their own.
+    RunChecks(names, detailsOnly ? std::nullopt : std::optional<JournalRun>(), detailsOnly);
+}
+
+std::shared_ptr<RunJournal> TFrmMain::Journal()
+{
+    if (!m_journal && !m_journalTried) {
+        m_journalTried = true;
+        auto j = std::make_shared<RunJournal>(RunJournal::DefaultPath());
+        QString notice;
+        const bool ok = j->Open(&notice);
+        if (!notice.isEmpty())
+            ui::ShowMessage(notice);
+        if (ok)
+            m_journal = std::move(j);
+    }
+    return m_journal;
+}
+
+void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly)
+{
     // With a service address the registrar's service answers; without one, the registries do.
+    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
     QString tableWarning;
-    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()), &tableWarning);
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
     if (!checker) {
         ui::ShowMessage(ServiceUrlHelp);
         return;
@@ -663,48 +706,119 @@ void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
         settings.serverGapMs = m_pauseMs;
     if (detailsOnly)
         settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
-    CheckEngine engine(std::move(checker), settings);
+    std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
+    CheckRun run(std::move(checker), settings, journal);
+    CheckEngine& engine = run.engine();
     QStringList notes;
     if (!engine.dnsError().isEmpty())
         notes << engine.dnsError() + QStringLiteral("，不做 DNS 预查");
-    m_panel2->setText(notes.join(QStringLiteral("；")));
+    if (!detailsOnly && !run.recording())
+        notes << QStringLiteral("未记录进度");
     auto showNotes = [&] {
-        QStringList all = notes;
+        QStringList shown = notes;
         if (!engine.downHosts().isEmpty())
-            all << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
-        m_panel2->setText(all.join(QStringLiteral("；")));
+            shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
+        m_panel2->setText(shown.join(QStringLiteral("；")));
     };
+    showNotes();
     connect(&engine, &CheckEngine::hostDown, this, showNotes);
     connect(&engine, &CheckEngine::dnsOff, this, [&](const QString& why) {
         notes << why;
         showNotes();
     });
-    for (int r : std::as_const(rows))
-        engine.Add(r, all->Cell(1, r));
+    connect(&run, &CheckRun::journalFailed, this, [&](const QString&) {
+        notes << QStringLiteral("未记录进度");
+        showNotes();
+    });
 
     QElapsedTimer clock;
     clock.start();
-    int done = 0;
-    int freeCount = 0;
-    engine.setAnswered([&](int r, const QString& d, const CheckAnswer& a) {
-        ApplyAnswer(r, d, a, detailsOnly);
-        ++done;
-        if (a.listFree)
-            ++freeCount;
-        ShowProgress(done, n, freeCount, clock.elapsed());
+    if (resume) {
+        // The lists come back as they were: every row in its place, the answered ones filled
+        // in, the two other lists in the order their answers came.
+        const QList<JournalName> kept = journal->Names(resume->id);
+        StringGrid* all = m_ui->sgAll;
+        all->SetRowCount(1);
+        for (const JournalName& n : kept) {
+            if (n.row >= all->RowCount())
+                all->SetRowCount(n.row + 1);
+            all->SetCell(0, n.row, n.number.isEmpty() ? QString::number(n.row) : n.number);
+            all->SetCell(1, n.row, n.name);
+            all->SetCell(2, n.row, n.length);
+        }
+        run.Resume(*resume, [this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true); });
+        setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(all->RowCount() - 1));
+        setTabCaption(m_ui->pageDomain, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)").arg(m_ui->sgUReg->RowCount() - 1));
+        setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(%1)").arg(m_ui->sgBusy->RowCount() - 1));
+    } else {
+        run.Begin(m_runSource, CheckRun::SettingsText(settings, serviceUrl), names);
+    }
+    const int before = run.answered();
+    run.setAnswered([&](int r, const QString& d, const CheckAnswer& a) {
+        ApplyAnswer(r, d, a, detailsOnly, false);
+        ShowProgress(run.answered(), run.total(), run.freeCount(), clock.elapsed(), before);
     });
-    ShowProgress(0, n, 0, 0);
+    ShowProgress(run.answered(), run.total(), run.freeCount(), 0, before);
     QEventLoop loop;
-    connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
-    m_engine = &engine;
-    auto forget = qScopeGuard([this] { m_engine = nullptr; });
-    if (isStopQuery == 1 || m_closing)
-        engine.Stop();
-    engine.Start();
-    if (!engine.isFinished())
+    connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
+    m_run = &run;
+    auto forget = qScopeGuard([this] { m_run = nullptr; });
+    if (m_closing)
+        run.Interrupt();
+    else if (isStopQuery == 1)
+        run.Stop();
+    run.Start();
+    if (!run.isFinished())
         loop.exec();
-    if (engine.isStopping() && done < n)
+    if (engine.isStopping() && run.answered() < run.total())
         m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
+}
+
+void TFrmMain::OfferResume()
+{
+    // A run the window started that did not end (a crash, a kill, a close during the run).
+    const std::shared_ptr<RunJournal> journal = Journal();
+    if (!journal || m_runState != RunState::Idle)
+        return;
+    const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
+    if (!last)
+        return;
+    const QString text = QStringLiteral("继续上次查询？（已查询 %1 / %2，未注册 %3）").arg(last->answered).arg(last->total).arg(last->freeCount);
+    if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("放弃"))) {
+        journal->SetState(last->id, QStringLiteral("stopped"));
+        return;
+    }
+    ResumeRun(*last);
+}
+
+void TFrmMain::mResumeClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
+    }
+    const std::shared_ptr<RunJournal> journal = Journal();
+    const std::optional<JournalRun> last =
+        journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
+    if (!last || last->answered >= last->total) {
+        ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
+        return;
+    }
+    ResumeRun(*last);
+}
+
+void TFrmMain::ResumeRun(const JournalRun& run)
+{
+    m_runSource = run.source;
+    RunGuarded([this, run] {
+        ToggleQuery(); // a running state and empty lists
+        RunChecks({}, run, false);
+    });
+}
+
+QStringList TFrmMain::WindowSources()
+{
+    return {QStringLiteral("combine"), QStringLiteral("multi"), QStringLiteral("import"), QStringLiteral("retry")};
 }
 
 void TFrmMain::mRetryBusyClick()

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QStringList>
 
 namespace Ui {
 class FrmMain;
@@ -14,7 +16,10 @@ class QTimer;
 class QLabel;
 class QAction;
 class StringGrid;
-class CheckEngine;
+class CheckRun;
+class RunJournal;
+struct JournalName;
+struct JournalRun;
 struct CheckAnswer;
 class TFrmDictionary;
 class TFrmCollect;
@@ -72,6 +77,10 @@ public:
     void RunQuery(QList<int> rows = {}, bool detailsOnly = false);
     // Pop-up "查询注册详情": the selected rows, or every registered row, asked at the registry.
     void mDetailsClick();
+    // Start-up: a run the window started that did not end is offered to go on.
+    void OfferResume();
+    // Pop-up "继续查询": the last run that was stopped or cut short goes on.
+    void mResumeClick();
     // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
     void ShowSoonFree(bool on);
     // Pop-up "重新查询超时域名": the timed-out names become the new list and run again.
@@ -103,8 +112,14 @@ protected:
 private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
-    void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs);
-    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly);
+    void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0);
+    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay);
+    // Runs `names` (or goes on with `resume`, whose lists it restores first).
+    void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly);
+    void ResumeRun(const JournalRun& run);
+    // The journal, opened at first use; null when none can be kept.
+    std::shared_ptr<RunJournal> Journal();
+    static QStringList WindowSources();
     void RunGuarded(const std::function<void()>& body);
     void OpenLink(StringGrid* grid);
     void bindCheckItem(QAction* a, void (TFrmMain::*handler)());
@@ -118,11 +133,15 @@ private:
     enum class RunState { Idle, Running, Stopping };
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
-    CheckEngine* m_engine = nullptr;
+    CheckRun* m_run = nullptr;
+    std::shared_ptr<RunJournal> m_journal;
+    bool m_journalTried = false;
+    QString m_runSource = QStringLiteral("import");
     class ServerUpdate* m_serverUpdate = nullptr;
     QAction* mRetryBusy = nullptr;
     QAction* mDetails = nullptr;
     QAction* mSoonFree = nullptr;
+    QAction* mResume = nullptr;
     QStringList m_retryNames;
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
