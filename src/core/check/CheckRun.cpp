@@ -33,11 +33,32 @@ void CheckRun::Begin(const QString& source, const QString& settings, const QList
 
 void CheckRun::Resume(const JournalRun& run, const Answered& replay)
 {
+    Load(run);
+    Replay(replay);
+}
+
+void CheckRun::Load(const JournalRun& run)
+{
     m_runId = run.id;
     if (!m_journal)
         return;
     m_names = m_journal->Names(run.id);
-    for (const JournalAnswer& j : m_journal->Answers(run.id)) {
+    m_loaded = m_journal->Answers(run.id);
+    m_journal->SetState(run.id, QStringLiteral("running"));
+}
+
+void CheckRun::Replay(const Answered& replay)
+{
+    // Rows are mostly 1..n: a table by row finds each answer's name.
+    QHash<int, qsizetype> at;
+    at.reserve(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        at.insert(m_names[i].row, i);
+    for (JournalAnswer& j : m_loaded) {
+        const auto it = at.constFind(j.row);
+        if (it == at.constEnd() || m_done.contains(j.row))
+            continue;
+        j.name = m_names[*it].name;
         m_done.insert(j.row);
         ++m_answeredCount;
         if (j.answer.listFree)
@@ -45,8 +66,8 @@ void CheckRun::Resume(const JournalRun& run, const Answered& replay)
         if (replay)
             replay(j.row, j.name, j.answer);
     }
+    m_loaded.clear();
     m_answeredBefore = m_answeredCount;
-    m_journal->SetState(run.id, QStringLiteral("running"));
 }
 
 void CheckRun::Skip(const QSet<int>& rows)

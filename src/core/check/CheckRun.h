@@ -31,6 +31,10 @@ public:
     // Goes on with `run` of the journal: `replay` gets each answer it holds, in the order they
     // came, at once; Start() then asks only the names without one.
     void Resume(const JournalRun& run, const Answered& replay);
+    // The same in two steps, for a view that lays out the names before the answers come back.
+    void Load(const JournalRun& run);
+    void Replay(const Answered& replay);
+    const QList<JournalName>& names() const { return m_names; }
     // Rows not to ask (their answers are kept elsewhere); they count as answered.
     void Skip(const QSet<int>& rows);
     void Start();
@@ -63,6 +67,7 @@ private:
     Answered m_answered;
     QList<JournalName> m_names;
     QSet<int> m_done; // rows answered
+    QList<JournalAnswer> m_loaded;
     qint64 m_runId = 0;
     int m_answeredCount = 0;
     int m_answeredBefore = 0;

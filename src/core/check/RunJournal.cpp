@@ -192,11 +192,13 @@ struct RunJournal::Writer {
                     if (!insertName)
                         insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?, ?, ?)"));
                     for (const JournalName& n : b->names) {
-                        insertName->BindText(1, num(b->id));
-                        insertName->BindText(2, num(n.row));
+                        insertName->BindInt(1, b->id);
+                        insertName->BindInt(2, n.row);
                         insertName->BindText(3, n.name);
-                        insertName->BindText(4, n.number);
-                        insertName->BindText(5, n.length);
+                        if (!n.number.isEmpty())
+                            insertName->BindText(4, n.number);
+                        if (!n.length.isEmpty())
+                            insertName->BindText(5, n.length);
                         insertName->Step();
                         insertName->Reset();
                     }
@@ -211,26 +213,26 @@ struct RunJournal::Writer {
                             *db, QStringLiteral("INSERT OR REPLACE INTO answers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
                     TSQLiteStatement& s = *insertAnswer;
                     const CheckAnswer& x = a->a;
-                    const QString fields[] = {
-                        num(a->run),
-                        num(a->row),
-                        num(a->seq),
-                        StatusKey(x.status),
-                        x.listFree ? QStringLiteral("1") : QStringLiteral("0"),
-                        x.listTimedOut ? QStringLiteral("1") : QStringLiteral("0"),
-                        sourceKey(x.evidence.source),
-                        x.evidence.server,
-                        x.evidence.detail,
-                        x.details.registrar,
-                        DateText(x.details.created),
-                        DateText(x.details.expires),
-                        DateText(x.details.changed),
-                        num((x.details.redemption ? 1 : 0) | (x.details.pendingDelete ? 2 : 0)),
-                        x.details.statuses.join(QLatin1Char('\n')),
-                        num(a->at),
-                    };
-                    for (int i = 0; i < int(std::size(fields)); ++i)
-                        s.BindText(i + 1, fields[i]);
+                    const DomainDetails& d = x.details;
+                    s.BindInt(1, a->run);
+                    s.BindInt(2, a->row);
+                    s.BindInt(3, a->seq);
+                    s.BindText(4, StatusKey(x.status));
+                    s.BindInt(5, x.listFree ? 1 : 0);
+                    s.BindInt(6, x.listTimedOut ? 1 : 0);
+                    s.BindText(7, sourceKey(x.evidence.source));
+                    s.BindText(8, x.evidence.server);
+                    s.BindText(9, x.evidence.detail);
+                    // Most answers carry no details: those columns stay NULL.
+                    if (!d.isEmpty()) {
+                        s.BindText(10, d.registrar);
+                        s.BindText(11, DateText(d.created));
+                        s.BindText(12, DateText(d.expires));
+                        s.BindText(13, DateText(d.changed));
+                        s.BindInt(14, (d.redemption ? 1 : 0) | (d.pendingDelete ? 2 : 0));
+                        s.BindText(15, d.statuses.join(QLatin1Char('\n')));
+                    }
+                    s.BindInt(16, a->at);
                     s.Step();
                     s.Reset();
                 } else if (const State* st = std::get_if<State>(&op)) {
@@ -447,31 +449,39 @@ QList<JournalAnswer> RunJournal::Answers(qint64 run) const
     QList<JournalAnswer> out;
     if (!m_read)
         return out;
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT a.row, n.name, a.status, a.list_free, a.list_timeout, a.source, a.server, a.detail,"
-                                               " a.registrar, a.created, a.expires, a.changed, a.lifecycle, a.statuses"
-                                               " FROM answers a JOIN names n ON n.run = a.run AND n.row = a.row"
-                                               " WHERE a.run = ? ORDER BY a.seq"));
+    // Read in the table's own order and sorted here: cheaper than walking the time index.
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, seq, status, list_free, list_timeout, source, server, detail,"
+                                               " registrar, created, expires, changed, lifecycle, statuses"
+                                               " FROM answers WHERE run = ?"));
     s.BindText(1, num(run));
+    std::vector<std::pair<qint64, JournalAnswer>> rows;
     while (s.Step()) {
         JournalAnswer j;
         j.row = int(s.ColumnInt(0));
-        j.name = s.ColumnText(1);
         CheckAnswer& a = j.answer;
         a.status = StatusOfKey(s.ColumnText(2));
         a.listFree = s.ColumnInt(3) != 0;
         a.listTimedOut = s.ColumnInt(4) != 0;
         a.evidence = Evidence{sourceOfKey(s.ColumnText(5)), s.ColumnText(6), s.ColumnText(7)};
         a.details.registrar = s.ColumnText(8);
-        a.details.created = QDate::fromString(s.ColumnText(9), Qt::ISODate);
-        a.details.expires = QDate::fromString(s.ColumnText(10), Qt::ISODate);
-        a.details.changed = QDate::fromString(s.ColumnText(11), Qt::ISODate);
+        const QString created = s.ColumnText(9), expires = s.ColumnText(10), changed = s.ColumnText(11);
+        if (!created.isEmpty())
+            a.details.created = QDate::fromString(created, Qt::ISODate);
+        if (!expires.isEmpty())
+            a.details.expires = QDate::fromString(expires, Qt::ISODate);
+        if (!changed.isEmpty())
+            a.details.changed = QDate::fromString(changed, Qt::ISODate);
         const qint64 flags = s.ColumnInt(12);
         a.details.redemption = flags & 1;
         a.details.pendingDelete = flags & 2;
         const QString statuses = s.ColumnText(13);
         if (!statuses.isEmpty())
             a.details.statuses = statuses.split(QLatin1Char('\n'));
-        out.append(std::move(j));
+        rows.emplace_back(s.ColumnInt(1), std::move(j));
     }
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    out.reserve(qsizetype(rows.size()));
+    for (auto& r : rows)
+        out.append(std::move(r.second));
     return out;
 }

@@ -41,7 +41,7 @@ struct JournalRun {
 class RunJournal {
 public:
     static constexpr int KeepRuns = 20;
-    static constexpr int CommitEveryMs = 1000;
+    static constexpr int CommitEveryMs = 250; // a batch gathers at most this long: a crash loses less than a second
 
     // ~/.local/share/Quillmere/runs.db
     static QString DefaultPath();
@@ -73,7 +73,7 @@ public:
     // The newest unfinished run with this fingerprint.
     std::optional<JournalRun> Unfinished(const QString& fingerprint) const;
     QList<JournalName> Names(qint64 run) const;
-    // In the order they came.
+    // In the order they came; `name` is left empty (Names() has them).
     QList<JournalAnswer> Answers(qint64 run) const;
 
     // Set once a write failed; the text says why. The journal then records nothing more.

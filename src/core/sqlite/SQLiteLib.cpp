@@ -80,6 +80,7 @@ void Load(const QString& libraryName)
     resolve(*lib, a.load_extension, "sqlite3_load_extension", false);
     resolve(*lib, a.enable_load_extension, "sqlite3_enable_load_extension", false);
     resolve(*lib, a.table_column_metadata, "sqlite3_table_column_metadata", false);
+    resolve(*lib, a.bind_int64, "sqlite3_bind_int64", false);
     s.api = a;
     s.lib = std::move(lib);
     s.loaded = true;

@@ -58,6 +58,7 @@ struct Api {
     int (*enable_load_extension)(sqlite3*, int) = nullptr;
     int (*table_column_metadata)(sqlite3*, const char*, const char*, const char*, const char**,
                                  const char**, int*, int*, int*) = nullptr;
+    int (*bind_int64)(sqlite3_stmt*, int, int64_t) = nullptr;
 };
 
 // The library file for this platform.

@@ -176,6 +176,14 @@ void TSQLiteStatement::BindText(int index, const QString& value)
         m_db.RaiseError(QStringLiteral("Error binding SQL parameter"), m_sql);
 }
 
+void TSQLiteStatement::BindInt(int index, qint64 value)
+{
+    if (!api().bind_int64)
+        return BindText(index, QString::number(value));
+    if (api().bind_int64(m_stmt, index, value) != SQLITE_OK)
+        m_db.RaiseError(QStringLiteral("Error binding SQL parameter"), m_sql);
+}
+
 bool TSQLiteStatement::Step()
 {
     const int rc = api().step(m_stmt);

@@ -73,6 +73,7 @@ public:
     TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
 
     void BindText(int index, const QString& value);
+    void BindInt(int index, qint64 value);
     // True when a row is ready; false when done. Errors raise "Error executing SQL statement".
     bool Step();
     void Reset();

@@ -736,17 +736,17 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (resume) {
         // The lists come back as they were: every row in its place, the answered ones filled
         // in, the two other lists in the order their answers came.
-        const QList<JournalName> kept = journal->Names(resume->id);
+        run.Load(*resume);
         StringGrid* all = m_ui->sgAll;
         all->SetRowCount(1);
-        for (const JournalName& n : kept) {
+        for (const JournalName& n : run.names()) {
             if (n.row >= all->RowCount())
                 all->SetRowCount(n.row + 1);
             all->SetCell(0, n.row, n.number.isEmpty() ? QString::number(n.row) : n.number);
             all->SetCell(1, n.row, n.name);
             all->SetCell(2, n.row, n.length);
         }
-        run.Resume(*resume, [this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true); });
+        run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true); });
         setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(all->RowCount() - 1));
         setTabCaption(m_ui->pageDomain, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)").arg(m_ui->sgUReg->RowCount() - 1));
         setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(%1)").arg(m_ui->sgBusy->RowCount() - 1));
