@@ -391,21 +391,51 @@ TEST_F(Query, RunsDoNotNestAClickDuringARunOnlyStops)
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
 }
 
-TEST_F(Query, TimedOutNamesCanBeCheckedAgain)
+// "重新查询超时域名" asks the timed-out rows again in place: nothing else is lost.
+TEST_F(Query, TimedOutNamesAreCheckedAgainInPlace)
 {
-    service.setAnswers({{QStringLiteral("slow1.com"), "200 213"}, {QStringLiteral("slow2.com"), "200 213"}}, "200 211");
-    importNames(QStringLiteral("ok.com\nslow1.com\nslow2.com"));
+    service.setAnswers({{QStringLiteral("slow1.com"), "200 213"}, {QStringLiteral("slow2.com"), "200 213"}, {QStringLiteral("free.com"), "200 210"}},
+                       "200 211");
+    importNames(QStringLiteral("ok.com\nslow1.com\nfree.com\nslow2.com"));
     click(f()->sButton3);
     ASSERT_EQ(f()->sgBusy->RowCount(), 3);
-    service.setAnswers({}, "200 210");
+    service.setAnswers({{QStringLiteral("slow2.com"), "200 213"}}, "200 210");
     w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
-    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|slow1.com|5|尚未注册", "2|slow2.com|5|尚未注册"}));
-    EXPECT_EQ(service.domains().mid(3), Q({"slow1.com", "slow2.com"}));
-    EXPECT_EQ(f()->sgBusy->RowCount(), 1);
+    EXPECT_EQ(service.domains().mid(4), Q({"slow1.com", "slow2.com"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|ok.com|2|已经注册", "2|slow1.com|5|尚未注册", "3|free.com|4|尚未注册", "4|slow2.com|5|查询超时"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|free.com", "2|slow1.com"}));
+    EXPECT_EQ(GridRows(f()->sgBusy, 2).mid(1), Q({"1|slow2.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
+    EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(1)"));
 
     // With nothing timed out there is nothing to run.
+    service.setAnswers({}, "200 210");
+    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
     w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有查询超时的域名。")});
+
+    // The results were neither saved nor exported: closing asks.
+    w->close();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("有 4 条结果尚未保存。关闭吗？")});
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Every query button shows the run's state and stops it; the next click starts its own tab's query.
+TEST_F(Query, AllThreeButtonsShowTheRun)
+{
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("a.com")) {
+            for (QPushButton* b : {f()->btnDict, f()->btnMultiType, f()->sButton3})
+                EXPECT_EQ(b->text(), QStringLiteral("终止查询"));
+            click(f()->btnMultiType);
+        }
+        return body("200 210");
+    });
+    importNames(QStringLiteral("a.com\nb.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"a.com"}));
+    for (QPushButton* b : {f()->btnDict, f()->btnMultiType, f()->sButton3})
+        EXPECT_EQ(b->text(), QStringLiteral("立刻查询"));
 }
 
 TEST_F(Query, AnErrorEndsTheRunAndTheNextClickStarts)

@@ -70,6 +70,23 @@ void CheckRun::Replay(const Answered& replay)
     m_answeredBefore = m_answeredCount;
 }
 
+void CheckRun::Continue(const JournalRun& run, const QList<JournalName>& names)
+{
+    m_runId = run.id;
+    m_names = names;
+    m_keepState = run.state;
+    if (m_journal)
+        m_journal->SetState(run.id, QStringLiteral("running"));
+}
+
+JournalRun CheckRun::journalRun() const
+{
+    JournalRun r;
+    r.id = m_runId;
+    r.state = m_state;
+    return r;
+}
+
 void CheckRun::Skip(const QSet<int>& rows)
 {
     for (int r : rows)
@@ -125,9 +142,13 @@ void CheckRun::onAnswer(int row, const QString& name, const CheckAnswer& a)
 void CheckRun::onFinished()
 {
     if (m_journal && m_runId) {
-        const QString state = answered() >= total() ? QStringLiteral("finished")
-                              : m_interrupted            ? QStringLiteral("running")
-                                                         : QStringLiteral("stopped");
+        QString state = answered() >= total() ? QStringLiteral("finished")
+                        : m_interrupted            ? QStringLiteral("running")
+                                                   : QStringLiteral("stopped");
+        // A continued run is finished only if it was before.
+        if (!m_keepState.isEmpty() && state == QLatin1String("finished") && m_keepState != QLatin1String("finished"))
+            state = m_keepState == QLatin1String("running") ? QStringLiteral("stopped") : m_keepState;
+        m_state = state;
         m_journal->SetState(m_runId, state);
         m_journal->Flush();
         if (m_journal->failed() && !m_reportedFailure) {

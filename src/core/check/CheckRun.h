@@ -31,6 +31,9 @@ public:
     // Goes on with `run` of the journal: `replay` gets each answer it holds, in the order they
     // came, at once; Start() then asks only the names without one.
     void Resume(const JournalRun& run, const Answered& replay);
+    // Asks `names` again as part of `run` (rows already in it): their new answers replace the
+    // old ones, so that the run, resumed later, holds the lists as they are now.
+    void Continue(const JournalRun& run, const QList<JournalName>& names);
     // The same in two steps, for a view that lays out the names before the answers come back.
     void Load(const JournalRun& run);
     void Replay(const Answered& replay);
@@ -52,6 +55,8 @@ public:
     qint64 runId() const { return m_runId; }
     bool recording() const { return m_journal && !m_journal->failed(); }
     bool isFinished() const { return m_engine->isFinished(); }
+    // The run as the journal now has it (id and state), once it has finished.
+    JournalRun journalRun() const;
 
 signals:
     void finished();
@@ -74,5 +79,7 @@ private:
     int m_skipped = 0;
     int m_freeCount = 0;
     bool m_interrupted = false;
+    QString m_keepState; // a continued run: the state it had
+    QString m_state;
     bool m_reportedFailure = false;
 };

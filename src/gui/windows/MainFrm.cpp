@@ -275,6 +275,12 @@ void TFrmMain::closeEvent(QCloseEvent* e)
             m_run->Interrupt();
         return;
     }
+    const int results = m_ui->sgAll->RowCount() - 1;
+    if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0
+        && !ui::Ask(QStringLiteral("有 %1 条结果尚未保存。关闭吗？").arg(results), QStringLiteral("关闭"), QStringLiteral("取消"))) {
+        e->ignore();
+        return;
+    }
     e->accept();
     qApp->quit();
 }
@@ -539,6 +545,13 @@ void TFrmMain::sButton2Click()
     btnMultiTypeClick();
 }
 
+void TFrmMain::ShowRunState(bool running)
+{
+    // Every query button says what a click does: during a run each one stops it.
+    for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
+        b->setText(running ? Running : Idle);
+}
+
 void TFrmMain::RunHandler(void (TFrmMain::*builder)())
 {
     // Runs never nest: during a run, or while a stopped run still finishes, a click only stops.
@@ -548,7 +561,6 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
     }
     m_runSource = builder == &TFrmMain::BuildCombineList       ? QStringLiteral("combine")
                   : builder == &TFrmMain::BuildMultiSuffixList ? QStringLiteral("multi")
-                  : builder == &TFrmMain::BuildRetryList       ? QStringLiteral("retry")
                                                                : QStringLiteral("import");
     RunGuarded([this, builder] {
         ToggleQuery();
@@ -569,10 +581,11 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
     }
     // The run is over, however it ended: the next click starts a new one.
     m_runState = RunState::Idle;
-    m_ui->btnDict->setText(Idle);
+    ShowRunState(false);
     --m_runDepth;
     if (m_runDepth == 0 && m_closing) {
         m_closing = false;
+        m_closeConfirmed = true; // asked when the run was cut short
         close();
     }
 }
@@ -584,14 +597,14 @@ void TFrmMain::ToggleQuery()
         // Stop: nothing new is sent; what was found so far stays in the lists.
         isStopQuery = 1;
         m_runState = RunState::Stopping;
-        m_ui->btnDict->setText(Idle);
+        ShowRunState(false);
         if (m_run)
             m_run->Stop();
         return;
     }
     isStopQuery = 0;
     m_runState = RunState::Running;
-    m_ui->btnDict->setText(Running);
+    ShowRunState(true);
     mSoonFree->setChecked(false);
     m_ui->sgAll->SetRowCount(1);
     m_ui->sgUReg->SetRowCount(1);
@@ -689,7 +702,7 @@ std::shared_ptr<RunJournal> TFrmMain::Journal()
     return m_journal;
 }
 
-void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly)
+void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace)
 {
     // With a service address the registrar's service answers; without one, the registries do.
     const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
@@ -750,8 +763,10 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(%1)").arg(all->RowCount() - 1));
         setTabCaption(m_ui->pageDomain, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)").arg(m_ui->sgUReg->RowCount() - 1));
         setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(%1)").arg(m_ui->sgBusy->RowCount() - 1));
+    } else if (inPlace && m_listRun) {
+        run.Continue(*m_listRun, names);
     } else {
-        run.Begin(m_runSource, CheckRun::SettingsText(settings, serviceUrl), names);
+        run.Begin(inPlace ? QStringLiteral("retry") : m_runSource, CheckRun::SettingsText(settings, serviceUrl), names);
     }
     const int before = run.answered();
     run.setAnswered([&](int r, const QString& d, const CheckAnswer& a) {
@@ -772,6 +787,11 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         loop.exec();
     if (engine.isStopping() && run.answered() < run.total())
         m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
+    if (!detailsOnly) {
+        m_unsaved = true;
+        if (run.runId())
+            m_listRun = run.journalRun();
+    }
 }
 
 void TFrmMain::OfferResume()
@@ -810,6 +830,7 @@ void TFrmMain::mResumeClick()
 void TFrmMain::ResumeRun(const JournalRun& run)
 {
     m_runSource = run.source;
+    m_listRun = run;
     RunGuarded([this, run] {
         ToggleQuery(); // a running state and empty lists
         RunChecks({}, run, false);
@@ -827,14 +848,29 @@ void TFrmMain::mRetryBusyClick()
         ToggleQuery();
         return;
     }
-    m_retryNames.clear();
-    for (int r = 1; r < m_ui->sgBusy->RowCount(); ++r)
-        m_retryNames << m_ui->sgBusy->Cell(1, r);
-    if (m_retryNames.isEmpty()) {
+    // The timed-out rows are asked again in place: every other row and list stays as it is.
+    StringGrid* all = m_ui->sgAll;
+    QList<int> rows;
+    for (int r = 1; r < all->RowCount(); ++r)
+        if (all->Cell(3, r) == StatusTimedOut)
+            rows << r;
+    if (rows.isEmpty()) {
         ui::ShowMessage(QStringLiteral("没有查询超时的域名。"));
         return;
     }
-    RunHandler(&TFrmMain::BuildRetryList);
+    RunGuarded([this, rows] {
+        isStopQuery = 0;
+        m_runState = RunState::Running;
+        ShowRunState(true);
+        m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+        // The busy list keeps only what times out again.
+        m_ui->sgBusy->SetRowCount(1);
+        setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
+        QList<JournalName> names;
+        for (int r : rows)
+            names.append(JournalName{r, m_ui->sgAll->Cell(1, r), m_ui->sgAll->Cell(0, r), m_ui->sgAll->Cell(2, r)});
+        RunChecks(names, std::nullopt, false, true);
+    });
 }
 
 void TFrmMain::mDetailsClick()
@@ -861,7 +897,7 @@ void TFrmMain::mDetailsClick()
     RunGuarded([this, rows] {
         isStopQuery = 0;
         m_runState = RunState::Running;
-        m_ui->btnDict->setText(Running);
+        ShowRunState(true);
         m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
         RunQuery(rows, true);
     });
@@ -895,16 +931,6 @@ void TFrmMain::ShowSoonFree(bool on)
                       });
 }
 
-void TFrmMain::BuildRetryList()
-{
-    // The timed-out names go in as the batch tab puts its lines in.
-    for (const QString& name : std::exchange(m_retryNames, {})) {
-        ui::ProcessMessages();
-        if (isStopQuery == 1)
-            return;
-        AppendName(name);
-    }
-}
 
 // --- navigation, placement, links, export --------------------------------------------------------
 
@@ -963,6 +989,7 @@ void TFrmMain::menuExportClick()
         return;
     }
     ExportGridsToExcel({m_ui->sgUReg});
+    m_unsaved = false;
 }
 
 void TFrmMain::menuSaveResultsClick()
@@ -1008,4 +1035,5 @@ void TFrmMain::menuSaveResultsClick()
     }
     WriteIniString(Main, QStringLiteral("LastSaveDir"), QFileInfo(file).absolutePath());
     m_panel1->setText(QStringLiteral("已保存：") + QDir::toNativeSeparators(file));
+    m_unsaved = false;
 }

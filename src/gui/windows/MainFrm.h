@@ -17,9 +17,7 @@ class QLabel;
 class QAction;
 class StringGrid;
 class CheckRun;
-class RunJournal;
-struct JournalName;
-struct JournalRun;
+#include "core/check/RunJournal.h"
 struct CheckAnswer;
 class TFrmDictionary;
 class TFrmCollect;
@@ -83,9 +81,8 @@ public:
     void mResumeClick();
     // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
     void ShowSoonFree(bool on);
-    // Pop-up "重新查询超时域名": the timed-out names become the new list and run again.
+    // Pop-up "重新查询超时域名": the timed-out rows are asked again in place.
     void mRetryBusyClick();
-    void BuildRetryList();
     // A new last row of sgAll as the batch tab writes it: number, name, characters before the dot.
     void AppendName(const QString& name);
 
@@ -115,7 +112,9 @@ private:
     void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0);
     void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay);
     // Runs `names` (or goes on with `resume`, whose lists it restores first).
-    void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly);
+    // `inPlace`: rows of the lists shown, asked again; their answers replace the old ones.
+    void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
+    void ShowRunState(bool running);
     void ResumeRun(const JournalRun& run);
     // The journal, opened at first use; null when none can be kept.
     std::shared_ptr<RunJournal> Journal();
@@ -142,7 +141,9 @@ private:
     QAction* mDetails = nullptr;
     QAction* mSoonFree = nullptr;
     QAction* mResume = nullptr;
-    QStringList m_retryNames;
+    std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
+    bool m_closeConfirmed = false;
+    bool m_unsaved = false;              // results not saved or exported since they came
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
     bool m_inFormShow = false;
