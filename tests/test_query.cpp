@@ -1,5 +1,6 @@
 #include "core/check/CheckClient.h"
 #include "core/check/RunJournal.h"
+#include "core/text/TextRules.h"
 #include "core/sqlite/SQLiteTable3.h"
 #include <QAction>
 #include "gui/windows/MainFrm.h"
@@ -156,24 +157,88 @@ TEST_F(Query, EmptyCategoryLeavesTheHeaderAndCaption)
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }
 
-TEST_F(Query, MultiSuffixBuilderNumbersByPosition)
+TEST_F(Query, MultiSuffixBuilderNumbersWithoutGaps)
 {
     f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
     f()->clbDomainType->SetChecked(1, true);
     f()->clbDomainType->SetChecked(3, true);
     f()->edDomain->setText(QStringLiteral("  quill  "));
     click(f()->btnMultiType);
-    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "2|quill.cn|5", "4|quill.org|5"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "1|quill.cn|5", "2|quill.org|5"}));
     EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(2)"));
 
+    // No name, then nothing ticked: one message each, and nothing runs.
+    const qsizetype asked = service.domains().size();
     f()->edDomain->clear();
     click(f()->btnMultiType);
-    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "2||"}));
     EXPECT_EQ(f()->edDomain->text(), QStringLiteral("请在此处输入要查询的域名"));
-
     click(f()->btnCleanCheckListBox);
     for (int i = 0; i < f()->clbDomainType->Count(); ++i)
         EXPECT_FALSE(f()->clbDomainType->Checked(i));
+    f()->edDomain->setText(QStringLiteral("quill"));
+    click(f()->btnMultiType);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")),
+              Q({"请先输入要查询的名称。", "请先勾选要查询的域名类型。"}));
+    EXPECT_EQ(service.domains().size(), asked);
+    EXPECT_EQ(GridRows(f()->sgAll, 3).size(), 3) << "the last list stays";
+}
+
+TEST(TextRules, PastedLinesBecomeNames)
+{
+    const struct {
+        const char* line;
+        const char* name;
+    } cases[] = {
+        {"http://www.free.com", "free.com"},
+        {"  HTTPS://Shop.Example.COM:8443/a/b?c=d#e ", "shop.example.com"},
+        {"user@mail.example.net", "mail.example.net"},
+        {"www.com", "www.com"}, // the name itself, not a prefix
+        {"quill . com", "quill.com"},
+        {"中文.COM/", "中文.com"},
+        {"freeshop", "freeshop"},
+        {"example.org.", "example.org"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanDomainLine(QString::fromUtf8(c.line)), QString::fromUtf8(c.name)) << c.line;
+}
+
+// The batch tab cleans its lines, checks each name once, joins bare names to the ticked domain
+// types, and says what it did; a list without anything to check, or bare names with nothing
+// ticked, gets one message before anything runs.
+TEST_F(Query, BatchInputIsCleanedAndEachNameCheckedOnce)
+{
+    importNames(QStringLiteral("freeshop\n"));
+    click(f()->sButton3);
+    importNames(QStringLiteral("  \n\n"));
+    click(f()->sButton3);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")),
+              Q({"有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。", "请在左边输入要查询的域名，每行一个。"}));
+    EXPECT_TRUE(service.domains().isEmpty());
+
+    f()->clbDomainType->SetChecked(0, true); // com
+    f()->clbDomainType->SetChecked(1, true); // cn
+    service.setAnswers({{QStringLiteral("free.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("http://www.free.com\nFREE.com\nfreeshop\nfree.com/path\n"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"free.com", "freeshop.com", "freeshop.cn"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|free.com"}));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().startsWith(QStringLiteral("整理了 3 行，去掉重复 2 个")))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
+}
+
+// A run the pace makes longer than half an hour is announced first; "取消" sends nothing.
+TEST_F(Query, ALongRunIsAnnouncedFirst)
+{
+    w->setQueryPauseMs(600);
+    QStringList names;
+    for (int i = 0; i < 3100; ++i)
+        names << QStringLiteral("n%1.com").arg(i);
+    importNames(names.join(QLatin1Char('\n')));
+    click(f()->sButton3);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("约 3100 个域名，预计 0:31:00。开始吗？")});
+    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(f()->sButton3->text(), QStringLiteral("立刻查询"));
 }
 
 TEST_F(Query, EnterPressesTheQueryButtonOfTheTabInFront)
@@ -195,9 +260,9 @@ TEST_F(Query, AllSuffixesButtonTicksEveryTypeAndRuns)
 
 TEST_F(Query, ImportBuilderShowsNoBoxesAndKeepsTheCaption)
 {
-    importNames(QStringLiteral("abc.com\n\n   \n  xyz  \n a.b.c \n"));
+    importNames(QStringLiteral("abc.com\n\n   \n  xyz.net  \n a.b.c \n"));
     click(f()->sButton3);
-    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "1|abc.com|3", "2|xyz|0", "3|a.b.c|1"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "1|abc.com|3", "2|xyz.net|3", "3|a.b.c|1"}));
     EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(3)"));
     EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("message")).isEmpty());
 }
@@ -212,19 +277,18 @@ TEST_F(Query, WholeRunSortsTheAnswers)
                         {QStringLiteral("both.com"), "200 210 213"},
                         {QStringLiteral("silent.com"), "200"},
                         {QStringLiteral("broken.com"), "500 error"}});
-    importNames(QStringLiteral("free1.com\ntaken.com\nbad.com\nslow.com\nboth.com\nsilent.com\nbroken.com\nfree2.com\nnodot"));
+    importNames(QStringLiteral("free1.com\ntaken.com\nbad.com\nslow.com\nboth.com\nsilent.com\nbroken.com\nfree2.com"));
     click(f()->sButton3);
     EXPECT_EQ(GridRows(f()->sgAll, 4), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|taken.com|5|已经注册",
                                        "3|bad.com|3|参数错误", "4|slow.com|4|查询超时", "5|both.com|4|查询超时",
-                                       "6|silent.com|6|", "7|broken.com|6|接口失败", "8|free2.com|5|尚未注册",
-                                       "9|nodot|0|已经注册"}));
+                                       "6|silent.com|6|", "7|broken.com|6|接口失败", "8|free2.com|5|尚未注册"}));
     EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|both.com|4|尚未注册", "3|free2.com|5|尚未注册"}));
     EXPECT_EQ(GridRows(f()->sgBusy), Q({"序号|域名|长度|状态", "1|slow.com|4|查询超时", "2|both.com|4|查询超时"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(3)"));
     EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(2)"));
-    EXPECT_EQ(f()->sgAll->Row(), 9);
+    EXPECT_EQ(f()->sgAll->Row(), 8);
     EXPECT_EQ(w->isStopQuery, 0);
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 9 / 9，未注册 3"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 8 / 8，未注册 3"));
 
     // Each status cell says what it rests on.
     EXPECT_EQ(f()->sgAll->CellHint(3, 1), QStringLiteral("服务: 210"));
@@ -244,16 +308,17 @@ TEST_F(Query, WholeRunSortsTheAnswers)
 TEST_F(Query, AppendedLengthCountsCharactersBeforeTheFirstDot)
 {
     service.setAnswers({}, "200 210");
-    importNames(QStringLiteral("abc.com.cn\nnodot\n.lead"));
+    importNames(QStringLiteral("abc.com.cn\n.lead"));
     click(f()->sButton3);
-    EXPECT_EQ(GridRows(f()->sgUReg, 3), Q({"序号|域名|长度", "1|abc.com.cn|3", "2|nodot|-1", "3|.lead|0"}));
+    EXPECT_EQ(GridRows(f()->sgUReg, 3), Q({"序号|域名|长度", "1|abc.com.cn|3", "2|.lead|0"}));
 }
 
 TEST_F(Query, NamesReachTheServiceExactlyAsTyped)
 {
-    importNames(QStringLiteral("a b.com\n中文.中国\nx&area_domain=y.com\nq#frag.cn\nplus+sign.net"));
+    // (The batch tab drops white space and anything after '#'; what is left goes out as it is.)
+    importNames(QStringLiteral("中文.中国\nx&area_domain=y.com\nplus+sign.net\nsemi;colon.org"));
     click(f()->sButton3);
-    EXPECT_EQ(service.domains(), Q({"a b.com", "中文.中国", "x&area_domain=y.com", "q#frag.cn", "plus+sign.net"}));
+    EXPECT_EQ(service.domains(), Q({"中文.中国", "x&area_domain=y.com", "plus+sign.net", "semi;colon.org"}));
     for (const QByteArray& t : service.targets()) {
         EXPECT_FALSE(t.contains('#')) << t.constData();
         EXPECT_EQ(t.count('&'), 0) << t.constData();

@@ -1,5 +1,7 @@
 #include "core/text/TextRules.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
@@ -38,4 +40,37 @@ QString FormatDuration(qint64 seconds)
         .arg(seconds / 3600)
         .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString CleanDomainLine(const QString& line)
+{
+    QString s;
+    s.reserve(line.size());
+    for (QChar c : line)
+        if (!c.isSpace())
+            s += c;
+    if (const qsizetype scheme = s.indexOf(QLatin1String("://")); scheme > 0)
+        s.remove(0, scheme + 3);
+    qsizetype cut = s.size();
+    for (QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')})
+        if (const qsizetype i = s.indexOf(end); i >= 0)
+            cut = std::min(cut, i);
+    s.truncate(cut);
+    if (const qsizetype at = s.lastIndexOf(QLatin1Char('@')); at >= 0)
+        s.remove(0, at + 1);
+    if (const qsizetype colon = s.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        bool digits = colon + 1 < s.size();
+        for (qsizetype i = colon + 1; i < s.size(); ++i)
+            digits = digits && s[i].isDigit();
+        if (digits)
+            s.truncate(colon);
+    }
+    for (QChar& c : s)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(ushort(c.unicode() + 32));
+    if (s.startsWith(QLatin1String("www.")) && s.count(QLatin1Char('.')) > 1)
+        s.remove(0, 4);
+    while (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
 }

@@ -11,3 +11,7 @@ QString FormatDuration(qint64 seconds);
 // Half of x brought to the nearest integer, a .5 going to the even neighbour
 // (631 -> 316, 633 -> 316, -101 -> -50).
 int HalfToEven(int x);
+
+// A pasted line as a name to check: no scheme, user, "www.", path, query, port or white space,
+// ASCII letters in lower case ("HTTP://www.Free.com:8080/a?b" -> "free.com").
+QString CleanDomainLine(const QString& line);

@@ -472,7 +472,7 @@ void TFrmMain::BuildMultiSuffixList()
             continue;
         sg->SetRowCount(sg->RowCount() + 1);
         const int r = sg->RowCount() - 1;
-        sg->SetCell(0, r, QString::number(i + 1));
+        sg->SetCell(0, r, QString::number(r)); // numbers run on without gaps
         const QString name = DelphiTrim(m_ui->edDomain->text());
         if (name.isEmpty() || name == prompt) {
             m_ui->edDomain->setText(prompt);
@@ -486,16 +486,89 @@ void TFrmMain::BuildMultiSuffixList()
 
 void TFrmMain::BuildImportList()
 {
+    // Each line cleaned (scheme, www., path, port, case), each name once; a bare name gets
+    // every domain type ticked on the multi-suffix tab.
+    QStringList suffixes;
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        if (m_ui->clbDomainType->Checked(i))
+            suffixes << DomainSuffix(m_ui->clbDomainType->ItemText(i));
     QTextDocument* doc = m_ui->memImport->document();
     const int count = doc->blockCount();
+    QSet<QString> seen;
+    int changed = 0, duplicates = 0;
     for (int i = 0; i < count; ++i) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
             return;
-        const QString line = DelphiTrim(doc->findBlockByNumber(i).text());
-        if (!line.isEmpty())
-            AppendName(line);
+        const QString raw = DelphiTrim(doc->findBlockByNumber(i).text());
+        const QString line = CleanDomainLine(raw);
+        if (line.isEmpty())
+            continue;
+        if (line != raw)
+            ++changed;
+        const QStringList names = line.contains(QLatin1Char('.')) ? QStringList{line} : [&] {
+            QStringList out;
+            for (const QString& s : std::as_const(suffixes))
+                out << line + s;
+            return out;
+        }();
+        for (const QString& name : names) {
+            if (seen.contains(name)) {
+                ++duplicates;
+                continue;
+            }
+            seen.insert(name);
+            AppendName(name);
+        }
     }
+    QStringList note;
+    if (changed > 0)
+        note << QStringLiteral("整理了 %1 行").arg(changed);
+    if (duplicates > 0)
+        note << QStringLiteral("去掉重复 %1 个").arg(duplicates);
+    m_inputNote = note.join(QStringLiteral("，"));
+}
+
+bool TFrmMain::CheckInputs(QWidget* tab)
+{
+    // Said once, before anything runs.
+    if (tab == m_ui->tabMultiSuffix) {
+        bool any = false;
+        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+            any = any || m_ui->clbDomainType->Checked(i);
+        if (!any) {
+            ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
+            return false;
+        }
+        const QString name = DelphiTrim(m_ui->edDomain->text());
+        if (name.isEmpty() || name == QLatin1String("请在此处输入要查询的域名")) {
+            m_ui->edDomain->setText(QStringLiteral("请在此处输入要查询的域名"));
+            ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
+            return false;
+        }
+        return true;
+    }
+    if (tab == m_ui->tabImport) {
+        bool any = false, bare = false;
+        QTextDocument* doc = m_ui->memImport->document();
+        for (int i = 0; i < doc->blockCount(); ++i) {
+            const QString line = CleanDomainLine(doc->findBlockByNumber(i).text());
+            any = any || !line.isEmpty();
+            bare = bare || (!line.isEmpty() && !line.contains(QLatin1Char('.')));
+        }
+        if (!any) {
+            ui::ShowMessage(QStringLiteral("请在左边输入要查询的域名，每行一个。"));
+            return false;
+        }
+        bool ticked = false;
+        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+            ticked = ticked || m_ui->clbDomainType->Checked(i);
+        if (bare && !ticked) {
+            ui::ShowMessage(QStringLiteral("有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。"));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFrmMain::AppendName(const QString& name)
@@ -527,11 +600,15 @@ void TFrmMain::btnDictClick()
 
 void TFrmMain::btnMultiTypeClick()
 {
+    if (m_runState == RunState::Idle && !CheckInputs(m_ui->tabMultiSuffix))
+        return;
     RunHandler(&TFrmMain::BuildMultiSuffixList);
 }
 
 void TFrmMain::sButton3Click()
 {
+    if (m_runState == RunState::Idle && !CheckInputs(m_ui->tabImport))
+        return;
     RunHandler(&TFrmMain::BuildImportList);
 }
 
@@ -719,6 +796,8 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         settings.serverGapMs = m_pauseMs;
     if (detailsOnly)
         settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
+    if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
+        return;
     std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
     CheckRun run(std::move(checker), settings, journal);
     CheckEngine& engine = run.engine();
@@ -727,6 +806,8 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         notes << engine.dnsError() + QStringLiteral("，不做 DNS 预查");
     if (!detailsOnly && !run.recording())
         notes << QStringLiteral("未记录进度");
+    if (const QString input = std::exchange(m_inputNote, QString()); !input.isEmpty() && !resume && !inPlace && !detailsOnly)
+        notes.prepend(input);
     auto showNotes = [&] {
         QStringList shown = notes;
         if (!engine.downHosts().isEmpty())
@@ -792,6 +873,24 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         if (run.runId())
             m_listRun = run.journalRun();
     }
+}
+
+bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainChecker& checker, const EngineSettings& settings)
+{
+    // The busiest server sets the pace: its names, one gap apart.
+    constexpr qint64 warnAfterS = 30 * 60;
+    const qint64 gap = std::max(1, settings.serverGapMs);
+    if (qint64(names.size()) * gap / 1000 <= warnAfterS)
+        return true; // not even one server in a row would take that long
+    QHash<QString, int> perServer;
+    int busiest = 0;
+    for (const JournalName& n : names)
+        busiest = std::max(busiest, ++perServer[checker.ServerOf(n.name)]);
+    const qint64 seconds = qint64(busiest) * gap / 1000;
+    if (seconds <= warnAfterS)
+        return true;
+    return ui::Ask(QStringLiteral("约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
+                   QStringLiteral("开始"), QStringLiteral("取消"));
 }
 
 void TFrmMain::OfferResume()

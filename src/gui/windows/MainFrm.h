@@ -115,6 +115,10 @@ private:
     // `inPlace`: rows of the lists shown, asked again; their answers replace the old ones.
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
+    // False (after one message) when the tab's inputs cannot make a run.
+    bool CheckInputs(QWidget* tab);
+    // Asks before a run the pace makes longer than half an hour.
+    bool ConfirmLongRun(const QList<JournalName>& names, const class DomainChecker& checker, const struct EngineSettings& settings);
     void ResumeRun(const JournalRun& run);
     // The journal, opened at first use; null when none can be kept.
     std::shared_ptr<RunJournal> Journal();
@@ -143,6 +147,7 @@ private:
     QAction* mResume = nullptr;
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
+    QString m_inputNote; // what cleaning the batch did, for the status bar
     bool m_unsaved = false;              // results not saved or exported since they came
     TFrmDictionary* m_dictionary = nullptr;
     TFrmCollect* m_collect = nullptr;
