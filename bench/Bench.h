@@ -20,6 +20,7 @@ inline double SecondsOf(const std::function<void()>& work)
 }
 
 void BenchGrid();
+void BenchGridView();
 void BenchExport();
 void BenchSqlite();
 void BenchQuery();

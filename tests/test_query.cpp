@@ -10,8 +10,15 @@
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/StringGrid.h"
 #include "ui_MainFrm.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -181,6 +188,58 @@ TEST_F(Query, MultiSuffixBuilderNumbersWithoutGaps)
               Q({"请先输入要查询的名称。", "请先勾选要查询的域名类型。"}));
     EXPECT_EQ(service.domains().size(), asked);
     EXPECT_EQ(GridRows(f()->sgAll, 3).size(), 3) << "the last list stays";
+}
+
+// A header click sorts (a second one reverses), the filter bar narrows the lists, both hold
+// while answers arrive, and the view stops following answers once the user moves it.
+TEST_F(Query, SortAndFilterHoldWhileAnswersArrive)
+{
+    QHeaderView* header = f()->sgAll->horizontalHeader();
+    auto clickHeader = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(section) + 5, 5));
+    };
+    auto shown = [&](StringGrid* g) {
+        QStringList names;
+        for (int r : g->VisibleRows())
+            names << g->Cell(1, r);
+        return names;
+    };
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("c3.com")) {
+            clickHeader(1); // by name, then domain type
+            emit f()->sgAll->UserScrolled();
+        }
+        return body(d.startsWith(QLatin1String("free")) ? "200 210" : "200 211");
+    });
+    importNames(QStringLiteral("b2.com\na1.net\nc3.com\nfree22.com\na1.com\nfree1.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(shown(f()->sgAll), Q({"a1.com", "a1.net", "b2.com", "c3.com", "free1.com", "free22.com"}));
+    EXPECT_FALSE(w->findChild<QCheckBox*>(QStringLiteral("chkFollow"))->isChecked());
+    EXPECT_EQ(f()->sgAll->Row(), 2) << "the view stayed where the user left it";
+    clickHeader(1);
+    EXPECT_EQ(shown(f()->sgAll).front(), QStringLiteral("free22.com"));
+    clickHeader(2); // by length; equal lengths keep the list's order
+    EXPECT_EQ(shown(f()->sgAll), Q({"b2.com", "a1.net", "c3.com", "a1.com", "free1.com", "free22.com"}));
+
+    auto* text = w->findChild<QLineEdit*>(QStringLiteral("edFilter"));
+    text->setText(QStringLiteral("FREE"));
+    EXPECT_EQ(shown(f()->sgAll), Q({"free1.com", "free22.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(显示 2 / 共 6)"));
+    text->clear();
+    w->findChild<QComboBox*>(QStringLiteral("cbStatusFilter"))->setCurrentText(QStringLiteral("已经注册"));
+    w->findChild<QSpinBox*>(QStringLiteral("spLenMax"))->setValue(2);
+    EXPECT_EQ(shown(f()->sgAll), Q({"b2.com", "a1.net", "c3.com", "a1.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(显示 0 / 共 2)"));
+
+    // Ctrl+C copies the selected rows, tab-separated, under the column names.
+    f()->sgAll->selectAll();
+    QTest::keyClick(f()->sgAll, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("序号\t域名\t长度\t状态")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1\tb2.com\t2\t已经注册"))) << lines[1].toStdString();
+    w->findChild<QAction*>(QStringLiteral("mCopyNames"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("b2.com\na1.net\nc3.com\na1.com\n"));
 }
 
 TEST(TextRules, PastedLinesBecomeNames)

@@ -1124,12 +1124,13 @@ TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
     w->findChild<QAction*>(QStringLiteral("mSoonFree"))->setChecked(true);
     QAbstractItemModel* view = all->model();
     QStringList shown;
-    for (int r = 1; r < view->rowCount(); ++r)
+    for (int r = 0; r < view->rowCount(); ++r) // the column names are the header, not a row
         shown << view->index(r, 1).data().toString();
     EXPECT_EQ(shown, Q({"gone.com", "back.com", "sooner.com", "soon.com"}));
     EXPECT_EQ(all->Cell(1, 1), QStringLiteral("far.com"));
     w->findChild<QAction*>(QStringLiteral("mSoonFree"))->setChecked(false);
     EXPECT_EQ(all->model()->rowCount(), 8);
+    EXPECT_EQ(f->pageDomain->tabText(0), QStringLiteral("全部域名(7)"));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "gui/widgets/StringGrid.h"
 
 #include <QHeaderView>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -51,6 +56,14 @@ QString StringGridModel::cell(int c, int r) const
 {
     if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
         return {};
+    return m_cells[size_t(r) * m_cols + c];
+}
+
+const QString& StringGridModel::cellRef(int c, int r) const
+{
+    static const QString none;
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
+        return none;
     return m_cells[size_t(r) * m_cols + c];
 }
 
@@ -136,6 +149,8 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
         const QString hint = cellHint(index.column(), index.row());
         return hint.isEmpty() ? QVariant() : QVariant(hint);
     }
+    if (m_styler && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole))
+        return m_styler(index.column(), index.row(), role);
     return {};
 }
 
@@ -185,10 +200,10 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex&) const override
     {
         // Row 0 names the columns: drawn by the header when fixed, else kept on top.
-        if (row == 0)
-            return m_source->fixedRows() == 0;
-        if (row < m_source->fixedRows())
+        if (m_source->isHeader(row))
             return false;
+        if (row == 0)
+            return true;
         return !m_accept || m_accept(row);
     }
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override
@@ -240,6 +255,8 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), m_model(new String
         " border: 0px; border-right: 1px solid #808000; border-bottom: 1px solid #808000; padding-left: 2px; }"));
 
     connect(m_model, &StringGridModel::flushed, this, &StringGrid::syncView);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::HeaderClicked);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { emit UserScrolled(); });
     applyFixedRows();
 }
 
@@ -361,12 +378,77 @@ void StringGrid::syncView()
         selectRowInView(m_row);
 }
 
+void StringGrid::SetHeaderRow(bool on)
+{
+    m_model->setHeaderRow(on);
+    horizontalHeader()->setSectionsClickable(on);
+    horizontalHeader()->setSortIndicatorShown(false);
+    applyFixedRows();
+}
+
+QList<int> StringGrid::VisibleRows() const
+{
+    QList<int> rows;
+    const QAbstractItemModel* m = model();
+    rows.reserve(m->rowCount());
+    for (int i = 0; i < m->rowCount(); ++i) {
+        const int r = gridRowOf(m->index(i, 0));
+        if (r >= 0 && !isRowHidden(i) && !m_model->isHeader(r))
+            rows << r;
+    }
+    return rows;
+}
+
+QString StringGrid::SelectionText() const
+{
+    QList<int> rows;
+    if (selectionModel()) {
+        QList<QModelIndex> picked = selectionModel()->selectedRows();
+        std::sort(picked.begin(), picked.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        for (const QModelIndex& i : picked)
+            if (const int r = gridRowOf(i); r >= 0 && !m_model->isHeader(r))
+                rows << r;
+    }
+    QStringList lines;
+    auto line = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < ColCount(); ++c)
+            cells << Cell(c, r);
+        return cells.join(QLatin1Char('\t'));
+    };
+    lines << line(0);
+    for (int r : rows)
+        lines << line(r);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(SelectionText());
+        e->accept();
+        return;
+    }
+    const int before = verticalScrollBar()->value();
+    QTableView::keyPressEvent(e);
+    if (verticalScrollBar()->value() != before)
+        emit UserScrolled();
+}
+
+void StringGrid::wheelEvent(QWheelEvent* e)
+{
+    QTableView::wheelEvent(e);
+    emit UserScrolled();
+}
+
 void StringGrid::applyFixedRows()
 {
-    const int fixed = FixedRows() > 0 ? 1 : 0;
+    const int fixed = FixedRows() > 0 || m_model->headerRow() ? 1 : 0;
     horizontalHeader()->setVisible(fixed == 1);
-    if (!m_proxy && m_model->rowCount() > 0)
-        setRowHidden(0, fixed == 1);
+    // The proxy leaves the header row out itself; the view keeps hidden rows by position, so
+    // the first row it shows must not stay hidden from before.
+    if (model()->rowCount() > 0)
+        setRowHidden(0, !m_proxy && fixed == 1);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* e)

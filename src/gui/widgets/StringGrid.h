@@ -31,12 +31,22 @@ public:
     void setGridRows(int n);
     void setGridCols(int n);
     QString cell(int c, int r) const;
+    // Without a copy, for comparing many cells (an empty string outside the grid).
+    const QString& cellRef(int c, int r) const;
     void setCell(int c, int r, const QString& text);
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int n) { m_fixedRows = n; }
     // A cell's tooltip; rows cut off by a smaller row count lose theirs.
     QString cellHint(int c, int r) const;
     void setCellHint(int c, int r, const QString& text);
+
+    // Colours and fonts of cells, decided by the program (by status, say); no style by default.
+    using Styler = std::function<QVariant(int c, int r, int role)>;
+    void setStyler(Styler s) { m_styler = std::move(s); }
+    // Row 0 names the columns and is drawn as the header, whatever the fixed rows are.
+    bool headerRow() const { return m_headerRow; }
+    void setHeaderRow(bool on) { m_headerRow = on; }
+    bool isHeader(int r) const { return r < m_fixedRows || (m_headerRow && r == 0); }
 
     // Tell the view about everything changed since the last flush.
     void flush();
@@ -58,6 +68,8 @@ private:
 
     static quint64 hintKey(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
 
+    Styler m_styler;
+    bool m_headerRow = false;
     std::vector<QString> m_cells; // row-major, m_rows * m_cols
     QHash<quint64, QString> m_hints; // few cells carry one
     int m_rows = 1;
@@ -113,14 +125,25 @@ public:
     bool IsFiltered() const { return m_proxy != nullptr; }
     // The grid rows selected in the view, in grid order; the current row when none is.
     QList<int> SelectedRows() const;
+    // The grid rows the view shows, in its order (the header row not counted).
+    QList<int> VisibleRows() const;
+    // Selected rows as tab-separated text, with the column names first (what Ctrl+C copies).
+    QString SelectionText() const;
+    // Row 0 as a fixed header that never scrolls, with clickable sections (see HeaderClicked).
+    void SetHeaderRow(bool on);
 
 signals:
     // Mouse press on a cell (after the pressed row became current) and double click.
     void MouseDown(Qt::MouseButton button);
     void DblClick();
+    void HeaderClicked(int column);
+    // The user moved the view (scroll bar, wheel, keys), not the program.
+    void UserScrolled();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

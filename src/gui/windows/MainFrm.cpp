@@ -33,7 +33,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -77,9 +84,14 @@ TFrmMain::TFrmMain(QWidget* parent)
         g->SetColCount(g == m_ui->sgAll ? AllColumns : 4);
         g->SetRowCount(1);
         g->SetFixedRows(0);
+        g->SetHeaderRow(true); // the column names stay in view
+        g->gridModel()->setStyler([g](int c, int r, int role) { return StatusStyle(g, c, r, role); });
+        connect(g, &StringGrid::HeaderClicked, this, [this, g](int c) { ui::Guard([&] { SortBy(g, c); }); });
         connect(g, &StringGrid::MouseDown, this, [this, g](Qt::MouseButton b) { sgAllMouseDown(g, b); });
         connect(g, &StringGrid::DblClick, this, [this, g] { sgAllDblClick(g); });
     }
+
+    BuildFilterBar();
 
     // Status bar: two panels (progress, time); widened to fit the run's texts.
     m_panel0 = new QLabel(this);
@@ -94,6 +106,14 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_panel2 = new QLabel(this);
     m_panel2->setObjectName(QStringLiteral("stabarPanel2"));
     m_ui->stabar->addWidget(m_panel2, 1);
+    auto* legend = new QLabel(this);
+    legend->setObjectName(QStringLiteral("stabarLegend"));
+    QStringList keys;
+    for (const QString& st : {StatusFree, StatusText(DomainStatus::Taken), StatusTimedOut, StatusText(DomainStatus::Failed),
+                              StatusText(DomainStatus::BadParameter)})
+        keys << QStringLiteral("<span style=\"background:#008080;color:%1\">■ %2</span>").arg(StatusColour(st).name(), st);
+    legend->setText(keys.join(QLatin1Char(' ')));
+    m_ui->stabar->addPermanentWidget(legend);
     m_ui->stabar->setFixedHeight(19 + 4);
 
     popGoTo = new QMenu(this);
@@ -119,6 +139,47 @@ TFrmMain::TFrmMain(QWidget* parent)
     mSoonFree->setCheckable(true);
     popGoTo->addAction(mSoonFree);
     connect(mSoonFree, &QAction::toggled, this, [this](bool on) { ui::Guard([&] { ShowSoonFree(on); }); });
+    mCopyNames = new QAction(QStringLiteral("复制全部域名"), this);
+    mCopyNames->setObjectName(QStringLiteral("mCopyNames"));
+    popGoTo->insertAction(m_ui->GoToN, mCopyNames);
+    popGoTo->insertSeparator(m_ui->GoToN);
+    connect(mCopyNames, &QAction::triggered, this, [this] {
+        StringGrid* g = ShownGrid();
+        QStringList names;
+        for (int r : g->VisibleRows())
+            names << g->Cell(1, r);
+        QApplication::clipboard()->setText(names.join(QLatin1Char('\n')) + (names.isEmpty() ? QString() : QStringLiteral("\n")));
+    });
+    // Keys, listed in the pop-up menu.
+    auto* start = new QAction(QStringLiteral("开始查询"), this);
+    start->setObjectName(QStringLiteral("mStart"));
+    start->setShortcut(Qt::Key_F5);
+    connect(start, &QAction::triggered, this, [this] {
+        if (m_runState != RunState::Idle)
+            return;
+        QWidget* tab = m_ui->pageInit->currentWidget();
+        (tab == m_ui->tabCombine ? m_ui->btnDict : tab == m_ui->tabMultiSuffix ? m_ui->btnMultiType : m_ui->sButton3)->click();
+    });
+    auto* stop = new QAction(QStringLiteral("终止查询"), this);
+    stop->setObjectName(QStringLiteral("mStop"));
+    stop->setShortcut(Qt::Key_Escape);
+    connect(stop, &QAction::triggered, this, [this] {
+        if (m_runState == RunState::Running)
+            ui::Guard([this] { ToggleQuery(); });
+    });
+    auto* find = new QAction(QStringLiteral("筛选"), this);
+    find->setObjectName(QStringLiteral("mFilter"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        m_filterText->setFocus();
+        m_filterText->selectAll();
+    });
+    popGoTo->insertActions(m_ui->GoToN, {start, stop, find});
+    addActions({start, stop, find});
+    m_ui->GoToN->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_ui->menuSaveResults->setShortcut(QKeySequence::Save);
+    m_ui->menuExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    addActions({m_ui->GoToN, m_ui->menuSaveResults, m_ui->menuExport});
     mResume = new QAction(QStringLiteral("继续查询"), this);
     mResume->setObjectName(QStringLiteral("mResume"));
     popGoTo->insertAction(mRetryBusy, mResume);
@@ -683,6 +744,7 @@ void TFrmMain::ToggleQuery()
     m_runState = RunState::Running;
     ShowRunState(true);
     mSoonFree->setChecked(false);
+    m_follow->setChecked(true);
     m_ui->sgAll->SetRowCount(1);
     m_ui->sgUReg->SetRowCount(1);
     m_ui->sgBusy->SetRowCount(1);
@@ -726,7 +788,7 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         all->SetCell(ColCreated, r, DateText(a.details.created));
         all->SetCell(ColExpires, r, DateText(a.details.expires));
         all->SetCell(ColLifecycle, r, LifecycleText(LifecycleOf(a.details, QDate::currentDate())));
-        if (!detailsOnly && !replay)
+        if (!detailsOnly && !replay && m_follow->isChecked())
             all->SetRow(r);
     }
     if (detailsOnly && a.status == DomainStatus::Taken)
@@ -746,6 +808,8 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         append(m_ui->sgUReg, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(%1)"), StatusFree);
     if (a.listTimedOut)
         append(m_ui->sgBusy, m_ui->tabBusy, QStringLiteral("查询超时(%1)"), StatusTimedOut);
+    if (m_viewFiltered && !replay)
+        UpdateCaptions();
 }
 
 void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
@@ -1004,37 +1068,225 @@ void TFrmMain::mDetailsClick()
 
 void TFrmMain::ShowSoonFree(bool on)
 {
-    StringGrid* all = m_ui->sgAll;
-    if (!on) {
-        all->ClearRowFilter();
-        return;
-    }
-    m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
-    auto rank = [all](int r) {
-        const QString t = all->Cell(ColLifecycle, r);
-        for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
-            if (t == LifecycleText(l))
-                return LifecycleRank(l);
-        return LifecycleRank(Lifecycle::None);
-    };
-    // Pending delete, then redemption, then expiring; within each, the earliest expiry first.
-    all->SetRowFilter([all, rank](int r) { return rank(r) < LifecycleRank(Lifecycle::None); },
-                      [all, rank](int a, int b) {
-                          const int ra = rank(a), rb = rank(b);
-                          if (ra != rb)
-                              return ra < rb;
-                          const QString ea = all->Cell(ColExpires, a), eb = all->Cell(ColExpires, b);
-                          if (ea != eb)
-                              return eb.isEmpty() || (!ea.isEmpty() && ea < eb);
-                          return a < b;
-                      });
+    if (on)
+        m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+    ApplyViews();
 }
+
+void TFrmMain::BuildFilterBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("filterBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    m_filterText = new QLineEdit(bar);
+    m_filterText->setObjectName(QStringLiteral("edFilter"));
+    m_filterText->setPlaceholderText(QStringLiteral("筛选域名（Ctrl+F）"));
+    m_filterText->setClearButtonEnabled(true);
+    m_statusFilter = new QComboBox(bar);
+    m_statusFilter->setObjectName(QStringLiteral("cbStatusFilter"));
+    m_statusFilter->addItems({QStringLiteral("全部状态"), StatusFree, StatusText(DomainStatus::Taken), StatusTimedOut,
+                              StatusText(DomainStatus::Failed), StatusText(DomainStatus::BadParameter)});
+    m_lenMin = new QSpinBox(bar);
+    m_lenMin->setObjectName(QStringLiteral("spLenMin"));
+    m_lenMax = new QSpinBox(bar);
+    m_lenMax->setObjectName(QStringLiteral("spLenMax"));
+    for (QSpinBox* b : {m_lenMin, m_lenMax}) {
+        b->setRange(0, 63);
+        b->setSpecialValueText(QStringLiteral("不限"));
+    }
+    m_follow = new QCheckBox(QStringLiteral("跟随最新结果"), bar);
+    m_follow->setObjectName(QStringLiteral("chkFollow"));
+    m_follow->setChecked(true);
+    row->addWidget(m_filterText, 3);
+    row->addWidget(new QLabel(QStringLiteral("状态："), bar));
+    row->addWidget(m_statusFilter);
+    row->addWidget(new QLabel(QStringLiteral("长度："), bar));
+    row->addWidget(m_lenMin);
+    row->addWidget(new QLabel(QStringLiteral("至"), bar));
+    row->addWidget(m_lenMax);
+    row->addStretch(1);
+    row->addWidget(m_follow);
+    m_ui->centralLayout->insertWidget(m_ui->centralLayout->indexOf(m_ui->pageDomain), bar);
+    auto apply = [this] { ui::Guard([this] { ApplyViews(); }); };
+    connect(m_filterText, &QLineEdit::textChanged, this, apply);
+    connect(m_statusFilter, &QComboBox::currentIndexChanged, this, apply);
+    connect(m_lenMin, &QSpinBox::valueChanged, this, apply);
+    connect(m_lenMax, &QSpinBox::valueChanged, this, apply);
+    connect(m_ui->sgAll, &StringGrid::UserScrolled, this, [this] {
+        if (m_runState != RunState::Idle)
+            m_follow->setChecked(false);
+    });
+}
+
+StringGrid* TFrmMain::ShownGrid() const
+{
+    QWidget* tab = m_ui->pageDomain->currentWidget();
+    return tab == m_ui->tabUnRegDomain ? m_ui->sgUReg : tab == m_ui->tabBusy ? m_ui->sgBusy : m_ui->sgAll;
+}
+
+void TFrmMain::SortBy(StringGrid* grid, int column)
+{
+    Sort& s = m_sort[grid];
+    if (s.column == column) {
+        s.ascending = !s.ascending;
+    } else {
+        s.column = column;
+        s.ascending = true;
+    }
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(column, s.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ApplyViews();
+}
+
+
+void TFrmMain::ApplyViews()
+{
+    const QString text = m_filterText->text().trimmed();
+    const QString status = m_statusFilter->currentIndex() > 0 ? m_statusFilter->currentText() : QString();
+    const int lenMin = m_lenMin->value(), lenMax = m_lenMax->value();
+    m_viewFiltered = !text.isEmpty() || !status.isEmpty() || lenMin > 0 || lenMax > 0;
+    for (StringGrid* g : {m_ui->sgAll, m_ui->sgUReg, m_ui->sgBusy}) {
+        const bool soon = g == m_ui->sgAll && mSoonFree->isChecked();
+        const Sort sort = m_sort.value(g);
+        if (!m_viewFiltered && !soon && sort.column < 0) {
+            g->ClearRowFilter();
+            continue;
+        }
+        auto rank = [g](int r) {
+            const QString& t = g->gridModel()->cellRef(ColLifecycle, r);
+            for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
+                if (t == LifecycleText(l))
+                    return LifecycleRank(l);
+            return LifecycleRank(Lifecycle::None);
+        };
+        StringGridModel* m = g->gridModel();
+        // Sort keys made once per row, so that each of the many comparisons is one compare:
+        // numbers for 序号 and 长度, "name\x01type" for 域名. Those never change once a row is
+        // written; the status and details do, so they are compared as they stand.
+        auto keys = std::make_shared<std::vector<QString>>();
+        auto numbers = std::make_shared<std::vector<int>>();
+        const bool numeric = sort.column == 0 || sort.column == 2;
+        auto keyOf = [m, col = sort.column](int r) {
+            const QString& v = m->cellRef(col, r);
+            if (col != 1)
+                return v;
+            const qsizetype dot = v.indexOf(QLatin1Char('.'));
+            return dot < 0 ? v : v.left(dot) + QChar(1) + v.mid(dot);
+        };
+        if (sort.column >= 0 && sort.column <= 2) {
+            const int n = g->RowCount();
+            if (numeric) {
+                numbers->resize(size_t(n));
+                for (int r = 0; r < n; ++r)
+                    (*numbers)[size_t(r)] = m->cellRef(sort.column, r).toInt();
+            } else {
+                keys->resize(size_t(n));
+                for (int r = 0; r < n; ++r)
+                    (*keys)[size_t(r)] = keyOf(r);
+            }
+        }
+        g->SetRowFilter(
+            [=](int r) {
+                if (!text.isEmpty() && !m->cellRef(1, r).contains(text, Qt::CaseInsensitive))
+                    return false;
+                if (!status.isEmpty() && m->cellRef(3, r) != status)
+                    return false;
+                if (lenMin > 0 || lenMax > 0) {
+                    const int len = m->cellRef(2, r).toInt();
+                    if ((lenMin > 0 && len < lenMin) || (lenMax > 0 && len > lenMax))
+                        return false;
+                }
+                return !soon || rank(r) < LifecycleRank(Lifecycle::None);
+            },
+            [=](int a, int b) {
+                if (soon) {
+                    // Pending delete, then redemption, then expiring; the earliest expiry first.
+                    const int ra = rank(a), rb = rank(b);
+                    if (ra != rb)
+                        return ra < rb;
+                    const QString& ea = m->cellRef(ColExpires, a);
+                    const QString& eb = m->cellRef(ColExpires, b);
+                    if (ea != eb)
+                        return eb.isEmpty() || (!ea.isEmpty() && ea < eb);
+                }
+                if (sort.column >= 0) {
+                    // Rows that came after the keys were made get theirs as they are compared.
+                    int c = 0;
+                    if (numeric) {
+                        const int x = size_t(a) < numbers->size() ? (*numbers)[size_t(a)] : m->cellRef(sort.column, a).toInt();
+                        const int y = size_t(b) < numbers->size() ? (*numbers)[size_t(b)] : m->cellRef(sort.column, b).toInt();
+                        c = x < y ? -1 : x > y ? 1 : 0;
+                    } else if (sort.column > 2) {
+                        c = m->cellRef(sort.column, a).compare(m->cellRef(sort.column, b));
+                    } else if (size_t(a) < keys->size() && size_t(b) < keys->size()) {
+                        c = (*keys)[size_t(a)].compare((*keys)[size_t(b)]);
+                    } else {
+                        c = keyOf(a).compare(keyOf(b));
+                    }
+                    if (c != 0)
+                        return sort.ascending ? c < 0 : c > 0;
+                }
+                return a < b;
+            });
+    }
+    UpdateCaptions();
+}
+
+void TFrmMain::UpdateCaptions()
+{
+    const struct {
+        StringGrid* grid;
+        QWidget* tab;
+        const char* name;
+    } lists[] = {{m_ui->sgAll, m_ui->tabAllDomain, "全部域名"}, {m_ui->sgUReg, m_ui->tabUnRegDomain, "未注册域名"}, {m_ui->sgBusy, m_ui->tabBusy, "查询超时"}};
+    for (const auto& l : lists) {
+        const int total = l.grid->RowCount() - 1;
+        const bool filtered = l.grid->IsFiltered() && (m_viewFiltered || (l.grid == m_ui->sgAll && mSoonFree->isChecked()));
+        const QString caption = filtered ? QStringLiteral("%1(显示 %2 / 共 %3)").arg(QString::fromUtf8(l.name)).arg(l.grid->model()->rowCount()).arg(total)
+                                         : QStringLiteral("%1(%2)").arg(QString::fromUtf8(l.name)).arg(total);
+        setTabCaption(m_ui->pageDomain, l.tab, caption);
+    }
+}
+
+QColor TFrmMain::StatusColour(const QString& status)
+{
+    // The grids keep their colours in every skin, so each status keeps its meaning.
+    if (status == StatusFree)
+        return QColor(0x7c, 0xfc, 0x00);
+    if (status == StatusTimedOut)
+        return QColor(0xff, 0xa0, 0x40);
+    if (status == StatusText(DomainStatus::Failed))
+        return QColor(0xff, 0x80, 0x80);
+    if (status == StatusText(DomainStatus::BadParameter))
+        return QColor(0xc0, 0xc0, 0xc0);
+    return QColor(0xff, 0xff, 0x00);
+}
+
+QVariant TFrmMain::StatusStyle(const StringGrid* g, int c, int r, int role)
+{
+    if (r == 0)
+        return {};
+    const QString& status = g->gridModel()->cellRef(3, r);
+    if (status.isEmpty() || status == StatusText(DomainStatus::Taken))
+        return {};
+    if (role == Qt::ForegroundRole)
+        return QBrush(StatusColour(status));
+    if (role == Qt::FontRole && status == StatusFree && (c == 1 || c == 3)) {
+        QFont f = g->font();
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
 
 
 // --- navigation, placement, links, export --------------------------------------------------------
 
 void TFrmMain::GoToNClick()
 {
+    m_follow->setChecked(false); // the user went somewhere: the view stays there
     ui::GoToN(this, m_ui->sgAll);
 }
 

@@ -2,7 +2,10 @@
 // The query workbench: builds candidate lists, runs the availability check over them and
 // shows the three result lists.
 
+#include <QColor>
+#include <QHash>
 #include <QMainWindow>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +84,12 @@ public:
     void mResumeClick();
     // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
     void ShowSoonFree(bool on);
+    // The lists as the filter bar, the sort order and "即将释放" ask; the grids keep their rows.
+    void ApplyViews();
+    void SortBy(StringGrid* grid, int column);
+    void UpdateCaptions();
+    StringGrid* ShownGrid() const;
+    static QColor StatusColour(const QString& status);
     // Pop-up "重新查询超时域名": the timed-out rows are asked again in place.
     void mRetryBusyClick();
     // A new last row of sgAll as the batch tab writes it: number, name, characters before the dot.
@@ -115,6 +124,8 @@ private:
     // `inPlace`: rows of the lists shown, asked again; their answers replace the old ones.
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
+    void BuildFilterBar();
+    static QVariant StatusStyle(const StringGrid* g, int c, int r, int role);
     // False (after one message) when the tab's inputs cannot make a run.
     bool CheckInputs(QWidget* tab);
     // Asks before a run the pace makes longer than half an hour.
@@ -145,6 +156,18 @@ private:
     QAction* mDetails = nullptr;
     QAction* mSoonFree = nullptr;
     QAction* mResume = nullptr;
+    QAction* mCopyNames = nullptr;
+    class QLineEdit* m_filterText = nullptr;
+    class QComboBox* m_statusFilter = nullptr;
+    class QSpinBox* m_lenMin = nullptr;
+    class QSpinBox* m_lenMax = nullptr;
+    class QCheckBox* m_follow = nullptr;
+    bool m_viewFiltered = false;
+    struct Sort {
+        int column = -1;
+        bool ascending = true;
+    };
+    QHash<StringGrid*, Sort> m_sort;
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     QString m_inputNote; // what cleaning the batch did, for the status bar
