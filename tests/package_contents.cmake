@@ -12,14 +12,16 @@ endif()
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents RESULT_VARIABLE rc)
 execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends)
 foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld-servers.json usr/share/quillmere/whois-servers.json
-          usr/share/applications/quillmere.desktop usr/share/icons/hicolor/scalable/apps/quillmere.svg
-          usr/share/icons/hicolor/256x256/apps/quillmere.png)
+          usr/share/applications/io.github.quillmere.Quillmere.desktop usr/share/icons/hicolor/scalable/apps/quillmere.svg
+          usr/share/icons/hicolor/256x256/apps/quillmere.png usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml
+          usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz usr/share/man/man1/quillmere.1.gz
+          usr/share/lintian/overrides/quillmere)
   string(FIND "${contents}" "./${f}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${f} is missing from the package:\n${contents}")
   endif()
 endforeach()
-foreach(d libsqlcipher0 libqt6widgets6 libxlsxwriter)
+foreach(d libsqlcipher0 libqt6widgets6 libxlsxwriter qt6-translations-l10n)
   string(FIND "${depends}" "${d}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "Depends lacks ${d}: ${depends}")

@@ -1,4 +1,5 @@
 // `quillmere check` run as a person's script would run it, against a local service.
+#include "core/Version.h"
 #include "core/check/ResultWriter.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "core/sqlite/SQLiteTable3.h"
@@ -221,7 +222,7 @@ TEST_F(Cli, UsageErrorsAndFaults)
         const char* start;
     } cases[] = {
         {{QStringLiteral("check")}, 2, "用法错误：没有要查询的域名"},
-        {{QStringLiteral("check"), QStringLiteral("--bogus")}, 2, "用法错误：Unknown option 'bogus'"},
+        {{QStringLiteral("check"), QStringLiteral("--bogus")}, 2, "用法错误：未知选项“bogus”。运行"},
         {{QStringLiteral("check"), QStringLiteral("nodot")}, 2, "用法错误：“nodot”没有域名类型"},
         {{QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("--out"), QStringLiteral("r.txt")}, 2, "用法错误：不认识的输出文件类型"},
         {{QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2;drop"), QStringLiteral("--tld"), QStringLiteral("com")}, 2, "用法错误：--category 需要一个整数"},
@@ -247,7 +248,7 @@ TEST_F(Cli, UsageErrorsAndFaults)
     EXPECT_EQ(int(service.domains().size()), asked) << "no faulty call asks the service anything";
     const Outcome v = run({QStringLiteral("--version")});
     EXPECT_EQ(v.code, 0);
-    EXPECT_EQ(v.out, QByteArray("quillmere 1.1\n"));
+    EXPECT_EQ(v.out, QByteArray("quillmere " QUILLMERE_VERSION "\n"));
     const Outcome h = run({QStringLiteral("--help")});
     EXPECT_EQ(h.code, 0);
     EXPECT_TRUE(h.out.contains("--category"));
@@ -488,6 +489,15 @@ TEST_F(Cli, ResumeAppendsAfterTheLastWholeRow)
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("name")].toString(), QStringLiteral("q.com"));
 }
 
+// Qt's own words (the help option, "Usage") come in Chinese too.
+TEST_F(Cli, HelpIsInOneLanguage)
+{
+    const QString help = QString::fromUtf8(run({QStringLiteral("--help")}).out);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("用法："))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("显示版本信息")));
+    EXPECT_FALSE(help.contains(QStringLiteral("Displays")));
+}
+
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
 {
     QTemporaryDir prefix;
@@ -497,7 +507,7 @@ TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     for (const char* f : {"bin/quillmere", "share/quillmere/lexa.dll", "share/quillmere/tld-servers.json", "share/quillmere/whois-servers.json",
-                          "share/applications/quillmere.desktop", "share/icons/hicolor/scalable/apps/quillmere.svg",
+                          "share/applications/io.github.quillmere.Quillmere.desktop", "share/icons/hicolor/scalable/apps/quillmere.svg",
                           "share/icons/hicolor/256x256/apps/quillmere.png"})
         EXPECT_TRUE(QFile::exists(prefix.filePath(QLatin1String(f)))) << f;
 

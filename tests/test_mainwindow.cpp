@@ -1,3 +1,4 @@
+#include "core/Version.h"
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
 #include "gui/windows/MainFrm.h"
@@ -19,7 +20,7 @@ using MainWindow = AppWindowTest;
 TEST_F(MainWindow, FirstStartWithoutSettings)
 {
     TFrmMain* w = start();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillmere V1.1"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillmere V" QUILLMERE_VERSION));
     EXPECT_TRUE(w->IsStayOnTop());
     EXPECT_TRUE(f()->menuOnTop->isChecked());
     EXPECT_TRUE(f()->menuDoubleClickOpen->isChecked());

@@ -242,6 +242,31 @@ TEST_F(Query, SortAndFilterHoldWhileAnswersArrive)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("b2.com\na1.net\nc3.com\na1.com\n"));
 }
 
+// What the user typed and picked comes back at the next start.
+TEST_F(Query, InputsAreRememberedAcrossARestart)
+{
+    f()->edPrefix->setText(QStringLiteral("my"));
+    f()->edSuffix->setText(QStringLiteral("hub"));
+    f()->cbDict->setCurrentIndex(2);
+    f()->clbDomainType->SetChecked(1, true);
+    f()->clbDomainType->SetChecked(3, true);
+    importNames(QStringLiteral("a.com\nback\\slash.net\n"));
+    w->close();
+    windows = CreateWindows();
+    w = windows.main.get();
+    w->show();
+    EXPECT_EQ(f()->edPrefix->text(), QStringLiteral("my"));
+    EXPECT_EQ(f()->edSuffix->text(), QStringLiteral("hub"));
+    EXPECT_EQ(f()->cbDict->currentIndex(), 2);
+    QList<int> ticked;
+    for (int i = 0; i < f()->clbDomainType->Count(); ++i)
+        if (f()->clbDomainType->Checked(i))
+            ticked << i;
+    EXPECT_EQ(ticked, (QList<int>{1, 3}));
+    EXPECT_EQ(f()->memImport->toPlainText(), QStringLiteral("a.com\nback\\slash.net\n"));
+    EXPECT_EQ(f()->pageInit->currentWidget(), f()->tabImport);
+}
+
 TEST(TextRules, PastedLinesBecomeNames)
 {
     const struct {

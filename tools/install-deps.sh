@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth fonts-wqy-microhei xdg-utils
   python3 python3-openpyxl openssl
+  qt6-translations-l10n lintian appstream man-db
 )
 
 missing=()

@@ -1,5 +1,10 @@
 #include "app/Application.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
 #include "gui/windows/MainFrm.h"
@@ -15,4 +20,14 @@ AppWindows CreateWindows()
     w.main->setCollectWindow(w.collect);
     w.collect->setDictionaryWindow(w.dictionary);
     return w;
+}
+
+void InstallQtTranslation()
+{
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
 }

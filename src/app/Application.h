@@ -15,3 +15,7 @@ struct AppWindows {
 
 // Creates FrmMain, FrmDictionary and FrmCollect in that order.
 AppWindows CreateWindows();
+
+// Qt's own texts (dialog buttons, file dialogs, --help) in Chinese, from Debian's Qt
+// translations; without them installed the program still runs, in Qt's English.
+void InstallQtTranslation();

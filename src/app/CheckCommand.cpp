@@ -1,4 +1,5 @@
 #include "app/CheckCommand.h"
+#include "app/Application.h"
 
 #include "core/Version.h"
 #include "core/check/CheckClient.h"
@@ -78,7 +79,7 @@ void err(const QString& text)
 // A usage error: one line with the hint, and exit code 2.
 int usage(QString why)
 {
-    while (why.endsWith(QLatin1Char('.')))
+    while (why.endsWith(QLatin1Char('.')) || why.endsWith(QChar(0x3002))) // "." or "。"
         why.chop(1);
     err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
     return 2;
@@ -423,6 +424,7 @@ int RunCommandLine(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    InstallQtTranslation();
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(

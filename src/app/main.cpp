@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
+    InstallQtTranslation();
     if (!loadFailure.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);
         return 1;

@@ -299,6 +299,7 @@ void TFrmMain::FormShow()
     LoadDomainTypeChecks();
 
     m_ui->menuCollect->setVisible(IsMaintainerMode());
+    RestoreInputs();
     // After the window is up: the offer is a box of its own.
     QTimer::singleShot(0, this, [this] { ui::Guard([this] { OfferResume(); }); });
 }
@@ -342,6 +343,7 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    SaveInputs();
     e->accept();
     qApp->quit();
 }
@@ -474,6 +476,80 @@ void TFrmMain::LoadDomainTypes()
 void TFrmMain::LoadDomainTypeChecks()
 {
     FillCheckListBox(m_ui->clbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+}
+
+namespace {
+const QString Inputs = QStringLiteral("Inputs");
+constexpr qsizetype MaxBatchText = 1024 * 1024;
+
+// One line of Config.ini holds the batch text: its line breaks and backslashes escaped.
+QString escapeLines(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n")).remove(QLatin1Char('\r'));
+    return out;
+}
+
+QString unescapeLines(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) {
+            out += text[i + 1] == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : text[i + 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
+void TFrmMain::SaveInputs()
+{
+    // What the user typed and picked, for the next start.
+    WriteIniString(Inputs, QStringLiteral("Prefix"), m_ui->edPrefix->text());
+    WriteIniString(Inputs, QStringLiteral("Suffix"), m_ui->edSuffix->text());
+    WriteIniString(Inputs, QStringLiteral("Category"), QString::number(m_ui->cbDict->currentIndex()));
+    WriteIniString(Inputs, QStringLiteral("DomainType"), QString::number(m_ui->cbDomainType->currentIndex()));
+    QStringList ticked;
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        if (m_ui->clbDomainType->Checked(i))
+            ticked << m_ui->clbDomainType->ItemText(i);
+    WriteIniString(Inputs, QStringLiteral("Ticked"), ticked.join(QLatin1Char('|')));
+    const QString batch = m_ui->memImport->toPlainText();
+    WriteIniString(Inputs, QStringLiteral("Batch"), batch.size() <= MaxBatchText ? escapeLines(batch) : QString());
+    WriteIniString(Inputs, QStringLiteral("Domain"), m_ui->edDomain->text());
+    WriteIniString(Inputs, QStringLiteral("Tab"), QString::number(m_ui->pageInit->currentIndex()));
+    WriteIniString(Inputs, QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void TFrmMain::RestoreInputs()
+{
+    if (std::exchange(m_inputsRestored, true) || ReadIniString(Inputs, QStringLiteral("Tab"), QString()).isEmpty())
+        return; // once per start; never saved: the defaults stand
+    m_ui->edPrefix->setText(ReadIniString(Inputs, QStringLiteral("Prefix"), QString()));
+    m_ui->edSuffix->setText(ReadIniString(Inputs, QStringLiteral("Suffix"), QString()));
+    const int category = ReadIniInteger(Inputs, QStringLiteral("Category"), -1);
+    if (category > 0 && category < m_ui->cbDict->count())
+        m_ui->cbDict->setCurrentIndex(category);
+    const int type = ReadIniInteger(Inputs, QStringLiteral("DomainType"), -1);
+    if (type >= 0 && type < m_ui->cbDomainType->count())
+        m_ui->cbDomainType->setCurrentIndex(type);
+    const QStringList ticked = ReadIniString(Inputs, QStringLiteral("Ticked"), QString()).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        m_ui->clbDomainType->SetChecked(i, ticked.contains(m_ui->clbDomainType->ItemText(i)));
+    m_ui->memImport->setPlainText(unescapeLines(ReadIniString(Inputs, QStringLiteral("Batch"), QString())));
+    const QString domain = ReadIniString(Inputs, QStringLiteral("Domain"), QString());
+    if (!domain.isEmpty())
+        m_ui->edDomain->setText(domain);
+    const int tab = ReadIniInteger(Inputs, QStringLiteral("Tab"), 0);
+    if (tab >= 0 && tab < m_ui->pageInit->count())
+        m_ui->pageInit->setCurrentIndex(tab);
+    const QByteArray geometry = QByteArray::fromBase64(ReadIniString(Inputs, QStringLiteral("Geometry"), QString()).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void TFrmMain::cbDictChange()

@@ -125,6 +125,9 @@ private:
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
     void BuildFilterBar();
+    // The inputs and the window's place, kept in Config.ini [Inputs] from one start to the next.
+    void SaveInputs();
+    void RestoreInputs();
     static QVariant StatusStyle(const StringGrid* g, int c, int r, int role);
     // False (after one message) when the tab's inputs cannot make a run.
     bool CheckInputs(QWidget* tab);
@@ -170,6 +173,7 @@ private:
     QHash<StringGrid*, Sort> m_sort;
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
+    bool m_inputsRestored = false;
     QString m_inputNote; // what cleaning the batch did, for the status bar
     bool m_unsaved = false;              // results not saved or exported since they came
     TFrmDictionary* m_dictionary = nullptr;
