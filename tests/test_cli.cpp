@@ -489,6 +489,28 @@ TEST_F(Cli, ResumeAppendsAfterTheLastWholeRow)
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("name")].toString(), QStringLiteral("q.com"));
 }
 
+// What --category and --tld can take is listed; anything else is a usage error that says so.
+TEST_F(Cli, CategoriesAndTypesAreListedAndChecked)
+{
+    const QStringList categories = QString::fromUtf8(run({QStringLiteral("--list-categories")}).out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(categories.isEmpty());
+    EXPECT_EQ(categories.front().section(QLatin1Char('\t'), 0, 0), QStringLiteral("2"));
+    EXPECT_TRUE(QString::fromUtf8(run({QStringLiteral("--list-types")}).out).startsWith(QStringLiteral("com\t")));
+    const Outcome bad = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("99"), QStringLiteral("--tld"), QStringLiteral("com")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(QString::fromUtf8(bad.err).contains(QStringLiteral("没有字典分类 99：可用 2–"))) << bad.err.toStdString();
+
+    // Without a service the registries are asked: a type the server table lacks needs --force.
+    writeFile(QStringLiteral("tld-servers.json"), "{\"com\": {\"rdap\": null, \"whois\": null}}");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\n");
+    const Outcome unknown = run({QStringLiteral("check"), QStringLiteral("quill"), QStringLiteral("--tld"), QStringLiteral("zzzq")});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(QString::fromUtf8(unknown.err).contains(QStringLiteral("查询服务器表里没有域名类型 zzzq"))) << unknown.err.toStdString();
+    const Outcome forced = run({QStringLiteral("check"), QStringLiteral("quill"), QStringLiteral("--tld"), QStringLiteral("zzzq"), QStringLiteral("--force")});
+    EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(forced.out).contains(QStringLiteral("quill.zzzq,5,接口失败")));
+}
+
 // Qt's own words (the help option, "Usage") come in Chinese too.
 TEST_F(Cli, HelpIsInOneLanguage)
 {
@@ -496,6 +518,25 @@ TEST_F(Cli, HelpIsInOneLanguage)
     EXPECT_TRUE(help.startsWith(QStringLiteral("用法："))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("显示版本信息")));
     EXPECT_FALSE(help.contains(QStringLiteral("Displays")));
+}
+
+// Without a server table (and no service) nobody can be asked: the run does not start, and
+// the message names every place looked in.
+TEST_F(Cli, AMissingServerTableStopsTheRunAndSaysWhere)
+{
+    QTemporaryDir bare;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), bare.filePath(QStringLiteral("quillmere"))));
+    QFile::setPermissions(bare.filePath(QStringLiteral("quillmere")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\n");
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(bare.filePath(QStringLiteral("quillmere")), {QStringLiteral("check"), QStringLiteral("quill.com")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral("找不到查询服务器表 tld-servers.json，无法向注册局查询。"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(m_dir.filePath(QStringLiteral("tld-servers.json")))) << err.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
 }
 
 TEST_F(Cli, InstalledProgramWorksFromAnyFolder)

@@ -302,7 +302,7 @@ TEST_F(Saver, DictionaryBusyForTooLongEndsTheSaveWithOneReport)
     holder.Rollback();
     EXPECT_EQ(r.end, WordSaver::End::Failed);
     EXPECT_EQ(r.counts.saved, 0);
-    EXPECT_EQ(r.message, QStringLiteral("保存失败：数据库一直被其他程序占用\r词典文件：") + path(DBFileName)
+    EXPECT_EQ(r.message, QStringLiteral("保存失败：数据库一直被其他程序占用\r字典文件：") + path(DBFileName)
                              + QStringLiteral("\r已保存 0 个词。"));
     EXPECT_EQ(zip(), Q({"100000"}));
 }
@@ -325,7 +325,7 @@ TEST_F(Collect, ReadOnlyDictionaryEndsTheSaveWithOneMessage)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("保存失败："))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Attempt to write a readonly database"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("词典文件：") + file)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("字典文件：") + file)) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("已保存 0 个词。"))) << shown[0].toStdString();
     EXPECT_EQ(label(f()->lblSave), QStringLiteral("0"));
 }

@@ -155,7 +155,7 @@ TEST_F(MainWindow, MissingDictionaryIsReportedOnceAndNotCreated)
     start();
     const QList<ui::testing::Shown>& shown = ui::testing::shown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("找不到字典文件 lexa.dll。已在以下位置查找：\n"))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains(path(DBFileName)));
     EXPECT_FALSE(QFile::exists(path(DBFileName)));
     // A query the user starts still says why it cannot run.

@@ -79,7 +79,7 @@ TEST_F(Sqlite, MissingDictionaryIsNeverCreatedOtherFilesAre)
 {
     const QString sql = SqlLines({QStringLiteral(" select * "), QStringLiteral(" from vb_Counter ")});
     const QString missing = errorOf([&] { GetTable(sql); });
-    EXPECT_EQ(missing, QStringLiteral("找不到词典文件 lexa.dll。已在以下位置查找：\n") + path(DBFileName));
+    EXPECT_EQ(missing, QStringLiteral("找不到字典文件 lexa.dll。已在以下位置查找：\n") + path(DBFileName));
     EXPECT_FALSE(QFile::exists(path(DBFileName)));
 
     const QString msg = errorOf([&] { GetTableFrom(QStringLiteral("scratch.db"), sql); });

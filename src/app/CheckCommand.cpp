@@ -138,6 +138,14 @@ QStringList domainTypes(const QCommandLineParser& p)
     for (const QString& t : std::as_const(types))
         if (t.isEmpty() || !IsDomainName(QStringLiteral("x.") + t))
             throw UsageError{QStringLiteral("不是有效的域名类型：%1").arg(t)};
+    // A type the server table does not know would only give "接口失败" for every name.
+    if (!p.isSet(QStringLiteral("force")) && ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()
+        && !p.isSet(QStringLiteral("service-url"))) {
+        const ServerTable table = ServerTable::Default();
+        for (const QString& t : std::as_const(types))
+            if (table.size() > 0 && !table.Lookup(RegistryChecker::AsciiName(QStringLiteral("x.") + t)))
+                throw UsageError{QStringLiteral("查询服务器表里没有域名类型 %1（加 --force 照样查询）").arg(t)};
+    }
     return types;
 }
 
@@ -148,6 +156,19 @@ QStringList candidateNames(const QCommandLineParser& p)
         bases << readLines(p.value(QStringLiteral("file")));
     if (p.isSet(QStringLiteral("category"))) {
         const int key = intOption(p, QStringLiteral("category"));
+        // Only the catalogue's own numbers (1 is the window's "please choose" row).
+        int first = 0, last = 0;
+        bool known = false;
+        for (auto c = GetTable(DictionaryQueries::CategoriesSql()); !c->AtEnd(); c->NextRow()) {
+            const int id = c->FieldValByNameAsString(QStringLiteral("id")).toInt();
+            if (id <= 1 || c->FieldValByNameAsString(QStringLiteral("tbName")).isEmpty())
+                continue; // 1 is the window's "please choose"
+            first = first == 0 ? id : std::min(first, id);
+            last = std::max(last, id);
+            known = known || id == key;
+        }
+        if (!known)
+            throw UsageError{QStringLiteral("没有字典分类 %1：可用 %2–%3（见 --list-categories）").arg(key).arg(first).arg(last)};
         const QString prefix = p.value(QStringLiteral("prefix"));
         const QString suffix = p.value(QStringLiteral("suffix"));
         auto words = DictionaryQueries::CategoryWords(QString::number(key));
@@ -181,6 +202,8 @@ std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p, QString*
     *serviceUrl = url.trimmed();
     QString tableWarning;
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(url, &tableWarning);
+    if (!checker && !tableWarning.isEmpty())
+        throw Fault{tableWarning.replace(QLatin1Char('\n'), QLatin1Char(' '))};
     if (!checker)
         throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url.trimmed())};
     if (!tableWarning.isEmpty())
@@ -191,14 +214,18 @@ std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p, QString*
 class Progress {
 public:
     explicit Progress(int total) : m_total(total), m_on(::isatty(2) != 0) { m_clock.start(); }
+    // Answers that came before this start (from the journal) say nothing of the pace.
+    void setBase(int done) { m_base = done; }
     void update(int done, int free, bool force = false)
     {
         if (!m_on || (!force && m_last.isValid() && m_last.elapsed() < 100))
             return;
         m_last.start();
         const double secs = std::max(0.001, double(m_clock.elapsed()) / 1000.0);
-        const double rate = done / secs;
-        const QString left = done > 0 && done < m_total ? FormatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
+        const double rate = (done - m_base) / secs;
+        // The first answers come before any pacing shows: no estimate until there is a rate.
+        const bool known = secs >= 3 && done - m_base >= 5;
+        const QString left = known && done < m_total ? FormatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
         const QString line = QStringLiteral("\r已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 ")
                                  .arg(done).arg(m_total).arg(free).arg(rate, 0, 'f', 1).arg(left);
         const QByteArray b = line.toLocal8Bit();
@@ -213,6 +240,7 @@ public:
 
 private:
     int m_total;
+    int m_base = 0;
     bool m_on;
     QElapsedTimer m_clock;
     QElapsedTimer m_last;
@@ -227,6 +255,23 @@ void useConfigOption(const QCommandLineParser& p)
     if (!QFileInfo(file).isFile())
         throw Fault{QStringLiteral("找不到设置文件：%1").arg(file)};
     AppPaths::SetConfigOverride(QFileInfo(file).absoluteFilePath());
+}
+
+// --list-categories and --list-types: what --category and --tld can take.
+int runList(const QCommandLineParser& p)
+{
+    QTextStream out(stdout);
+    if (p.isSet(QStringLiteral("list-categories"))) {
+        for (auto c = GetTable(DictionaryQueries::CategoriesSql()); !c->AtEnd(); c->NextRow())
+            if (c->FieldValByNameAsString(QStringLiteral("id")).toInt() > 1 && !c->FieldValByNameAsString(QStringLiteral("tbName")).isEmpty())
+                out << c->FieldValByNameAsString(QStringLiteral("id")) << '\t' << c->FieldValByNameAsString(QStringLiteral("Title")) << '\t'
+                    << c->FieldValByNameAsString(QStringLiteral("Counter")) << '\n';
+    }
+    if (p.isSet(QStringLiteral("list-types"))) {
+        for (auto t = GetTable(DictionaryQueries::DomainTypesSql()); !t->AtEnd(); t->NextRow())
+            out << t->FieldValByNameAsString(QStringLiteral("Word")) << '\t' << t->FieldValByNameAsString(QStringLiteral("Country")) << '\n';
+    }
+    return 0;
 }
 
 int runCheck(QCoreApplication& app, const QCommandLineParser& p)
@@ -335,6 +380,7 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         progress.update(run.answered(), run.freeCount());
         write(tag, name, a);
     });
+    progress.setBase(run.answered());
     progress.update(run.answered(), run.freeCount(), true);
 
     QEventLoop loop;
@@ -438,7 +484,7 @@ int RunCommandLine(int argc, char** argv)
     p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
     p.addOptions({
         {QStringLiteral("file"), QStringLiteral("从文件读入名称，每行一个（- 为标准输入）"), QStringLiteral("F")},
-        {QStringLiteral("category"), QStringLiteral("词典分类 N 的全部词"), QStringLiteral("N")},
+        {QStringLiteral("category"), QStringLiteral("字典分类 N 的全部词"), QStringLiteral("N")},
         {QStringLiteral("prefix"), QStringLiteral("加在分类词前面的文字"), QStringLiteral("P")},
         {QStringLiteral("suffix"), QStringLiteral("加在分类词后面的文字"), QStringLiteral("S")},
         {QStringLiteral("tld"), QStringLiteral("域名类型，逗号分隔，如 com,net,cn"), QStringLiteral("LIST")},
@@ -453,6 +499,9 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("details"), QStringLiteral("已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）")},
         {QStringLiteral("journal"), QStringLiteral("进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查"), QStringLiteral("F")},
         {QStringLiteral("resume"), QStringLiteral("接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名")},
+        {QStringLiteral("force"), QStringLiteral("查询服务器表里没有的域名类型也照样查询")},
+        {QStringLiteral("list-categories"), QStringLiteral("列出字典分类：编号、名称、词数")},
+        {QStringLiteral("list-types"), QStringLiteral("列出域名类型")},
         {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
     });
@@ -471,7 +520,8 @@ int RunCommandLine(int argc, char** argv)
         return 0;
     }
     const QString command = p.positionalArguments().value(0);
-    if (command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")) {
+    const bool listing = p.isSet(QStringLiteral("list-categories")) || p.isSet(QStringLiteral("list-types"));
+    if (!(listing && command.isEmpty()) && command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")) {
         return usage(QStringLiteral("不认识的命令“%1”").arg(command));
     }
     try {
@@ -484,6 +534,8 @@ int RunCommandLine(int argc, char** argv)
             return runReadWhois(p);
         if (command == QLatin1String("update-servers"))
             return runUpdateServers(p);
+        if (listing)
+            return runList(p);
         return runCheck(app, p);
     } catch (const UsageError& e) {
         return usage(e.text);

@@ -22,8 +22,12 @@ constexpr int MaxGapMs = 120000; // the widest a rate limit makes a server's gap
 
 std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl, QString* warning)
 {
-    if (serviceUrl.trimmed().isEmpty())
-        return std::make_unique<RegistryChecker>(ServerTable::Default(warning));
+    if (serviceUrl.trimmed().isEmpty()) {
+        ServerTable table = ServerTable::Default(warning);
+        if (table.size() == 0)
+            return nullptr; // nobody to ask: `warning` says where the table was looked for
+        return std::make_unique<RegistryChecker>(std::move(table));
+    }
     const QUrl base = CheckClient::ParseBase(serviceUrl);
     if (!base.isValid())
         return nullptr;

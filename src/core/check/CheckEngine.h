@@ -37,7 +37,8 @@ struct EngineSettings {
 };
 
 // The checker a run uses: the service at `serviceUrl` when one is given, else the registries
-// (the server table AppPaths finds). nullptr when the service address is not a usable one.
+// (the server table AppPaths finds). nullptr when the service address is not a usable one, or
+// when no server table can be read (`warning` then says where it was looked for).
 // `warning` gets what the user should hear about the server table (an unreadable file).
 std::unique_ptr<DomainChecker> MakeDomainChecker(const QString& serviceUrl, QString* warning = nullptr);
 

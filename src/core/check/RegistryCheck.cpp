@@ -64,7 +64,10 @@ ServerTable ServerTable::Default(QString* warning)
         broken << QStringLiteral("无法读取查询服务器表 %1（%2）。").arg(QDir::toNativeSeparators(file), error);
     }
     if (warning && !broken.isEmpty())
-        *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n没有可用的查询服务器表，每个域名都会是“接口失败”。");
+        *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n没有可用的查询服务器表，无法向注册局查询。");
+    else if (warning)
+        *warning = QStringLiteral("找不到查询服务器表 tld-servers.json，无法向注册局查询。已在以下位置查找：\n")
+                   + AppPaths::ServerTableCandidates().join(QLatin1Char('\n'));
     return {};
 }
 

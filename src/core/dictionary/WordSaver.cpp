@@ -80,7 +80,7 @@ WordSaver::Report WordSaver::Save(int rows, const std::function<QString(int)>& w
             c.done = pendingDone;
         }
         report.end = end;
-        report.message = QStringLiteral("保存失败：%1\r词典文件：%2\r已保存 %3 个词。").arg(why, db->FileName()).arg(c.saved);
+        report.message = QStringLiteral("保存失败：%1\r字典文件：%2\r已保存 %3 个词。").arg(why, db->FileName()).arg(c.saved);
         tell(m_hooks.countsChanged);
         return report;
     };

@@ -301,7 +301,12 @@ void TFrmMain::FormShow()
     m_ui->menuCollect->setVisible(IsMaintainerMode());
     RestoreInputs();
     // After the window is up: the offer is a box of its own.
-    QTimer::singleShot(0, this, [this] { ui::Guard([this] { OfferResume(); }); });
+    QTimer::singleShot(0, this, [this] {
+        ui::Guard([this] {
+            CheckServerTable();
+            OfferResume();
+        });
+    });
 }
 
 void TFrmMain::resizeEvent(QResizeEvent* e)
@@ -926,7 +931,7 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     QString tableWarning;
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
     if (!checker) {
-        ui::ShowMessage(ServiceUrlHelp);
+        ui::ShowMessage(tableWarning.isEmpty() ? ServiceUrlHelp : tableWarning);
         return;
     }
     if (!tableWarning.isEmpty())
@@ -1031,6 +1036,16 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
         return true;
     return ui::Ask(QStringLiteral("约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
                    QStringLiteral("开始"), QStringLiteral("取消"));
+}
+
+void TFrmMain::CheckServerTable()
+{
+    // Like a missing dictionary, a missing server table is said at start-up, not at each name.
+    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty())
+        return;
+    QString warning;
+    if (ServerTable::Default(&warning).size() == 0 || !warning.isEmpty())
+        ui::ShowMessage(warning);
 }
 
 void TFrmMain::OfferResume()

@@ -80,6 +80,8 @@ public:
     void mDetailsClick();
     // Start-up: a run the window started that did not end is offered to go on.
     void OfferResume();
+    // Start-up: says so when no server table can be read (and no service is set).
+    void CheckServerTable();
     // Pop-up "继续查询": the last run that was stopped or cut short goes on.
     void mResumeClick();
     // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
