@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
+#include <QDate>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -140,10 +142,20 @@ TEST_F(Commands, ExportWritesEveryCellAsText)
     StringGrid* g = f()->sgUReg;
     addRows(g, {QStringLiteral("007.com"), QStringLiteral("中文.cn")});
     g->SetCell(2, 1, QStringLiteral("003"));
+    // It asks where, in the last folder saved to, with a name that says what and when.
+    WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), m_dir.path());
+    ui::testing::queueInput(path(QStringLiteral("free")));
+    ui::testing::queueInput(QStringLiteral("打开"));
     f()->menuExport->trigger();
+    const QStringList asked = ui::testing::shownTexts(QStringLiteral("save"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(QFileInfo(asked[0]).fileName().startsWith(QStringLiteral("未注册域名-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))))
+        << asked[0].toStdString();
+    EXPECT_EQ(QFileInfo(asked[0]).absolutePath(), m_dir.path());
     const QStringList urls = ui::testing::shownTexts(QStringLiteral("url"));
     ASSERT_EQ(urls.size(), 1);
     const QString file = QUrl(urls[0]).toLocalFile();
+    EXPECT_EQ(file, path(QStringLiteral("free.xlsx")));
     ASSERT_TRUE(QFile::exists(file));
     const QJsonObject wb = ReadWorkbook(file);
     QFile::remove(file);
@@ -172,13 +184,18 @@ TEST_F(Commands, ExportThatCannotBeOpenedNamesTheFile)
     start();
     addRows(f()->sgUReg, {QStringLiteral("a.com")});
     ui::testing::setOpenUrlResult(false);
+    ui::testing::queueInput(path(QStringLiteral("a.xlsx")));
+    ui::testing::queueInput(QStringLiteral("打开"));
     f()->menuExport->trigger();
     const QStringList shown = ui::testing::shownTexts(QStringLiteral("message"));
     ASSERT_EQ(shown.size(), 1);
-    const QString file = QUrl(ui::testing::shownTexts(QStringLiteral("url")).value(0)).toLocalFile();
-    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(file)));
-    EXPECT_TRUE(QFile::exists(file));
-    QFile::remove(file);
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(path(QStringLiteral("a.xlsx")))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("a.xlsx"))));
+
+    // Cancelled: nothing is written, nothing is asked further.
+    ui::testing::clear();
+    f()->menuExport->trigger();
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
 }
 
 TEST_F(Commands, FillGridFromTable)

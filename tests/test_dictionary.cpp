@@ -109,6 +109,8 @@ TEST_F(Dictionary, ExportNamesTheSheetAfterTheGrid)
     writeFile(QStringLiteral("Config.ini"), "[Main]\nWho=KIVO\n");
     open();
     pick(2);
+    ui::testing::queueInput(path(QStringLiteral("words.xlsx")));
+    ui::testing::queueInput(QStringLiteral("打开"));
     QTest::mouseClick(dict->form()->btnExport, Qt::LeftButton);
     const QString file = QUrl(ui::testing::shownTexts(QStringLiteral("url")).value(0)).toLocalFile();
     ASSERT_TRUE(QFile::exists(file));

@@ -1,3 +1,9 @@
+#include "gui/windows/SettingsFrm.h"
+#include "core/check/CheckEngine.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QAction>
 #include "core/Version.h"
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
@@ -32,7 +38,7 @@ TEST_F(MainWindow, FirstStartWithoutSettings)
     const QStringList tabs = {f()->pageInit->tabText(0), f()->pageInit->tabText(1), f()->pageInit->tabText(2),
                               f()->pageDomain->tabText(0), f()->pageDomain->tabText(1), f()->pageDomain->tabText(2)};
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("字典组合查询"), QStringLiteral("多后缀查询"), QStringLiteral("批量输入查询"),
-                                 QStringLiteral("全部域名（0）"), QStringLiteral("未注册域名（0）"), QStringLiteral("查询超时（0）")}));
+                                 QStringLiteral("全部域名(0)"), QStringLiteral("未注册域名(0)"), QStringLiteral("查询超时(0)")}));
     for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {
         EXPECT_EQ(GridRows(g, 4), QStringList{QStringLiteral("序号|域名|长度|状态")});
         EXPECT_EQ(g->FixedRows(), 0);
@@ -166,4 +172,34 @@ TEST_F(MainWindow, MissingDictionaryIsReportedOnceAndNotCreated)
     EXPECT_EQ(f()->cbDict->count(), 0);
 }
 
+} // namespace
+
+namespace {
+// The check settings dialog shows what Config.ini holds (defaults where it holds nothing),
+// keeps each value in its range, and writes back what the engine then reads.
+TEST_F(MainWindow, CheckSettingsDialogReadsAndWritesConfig)
+{
+    TFrmMain* w = start();
+    TFrmSettings box;
+    auto* gap = box.findChild<QSpinBox*>(QStringLiteral("spGap"));
+    auto* parallel = box.findChild<QSpinBox*>(QStringLiteral("spParallel"));
+    auto* timeout = box.findChild<QSpinBox*>(QStringLiteral("spTimeout"));
+    ASSERT_TRUE(gap && parallel && timeout);
+    EXPECT_EQ(gap->value(), 600);
+    EXPECT_EQ(parallel->value(), 16);
+    EXPECT_EQ(timeout->value(), 30);
+    EXPECT_TRUE(box.findChild<QCheckBox*>(QStringLiteral("chkDns"))->isChecked());
+    gap->setValue(10); // below the range: held at its floor
+    EXPECT_EQ(gap->value(), 100);
+    parallel->setValue(4);
+    box.findChild<QCheckBox*>(QStringLiteral("chkSelfTest"))->setChecked(false);
+    box.findChild<QLineEdit*>(QStringLiteral("edDnsServer"))->setText(QStringLiteral(" 127.0.0.1:5353 "));
+    box.Save();
+    const EngineSettings s = EngineSettings::FromConfig();
+    EXPECT_EQ(s.serverGapMs, 100);
+    EXPECT_EQ(s.maxParallel, 4);
+    EXPECT_FALSE(s.selfTest);
+    EXPECT_EQ(s.dnsServer, QStringLiteral("127.0.0.1:5353"));
+    EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("menuCheckSettings")));
+}
 } // namespace

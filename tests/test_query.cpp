@@ -159,7 +159,7 @@ TEST_F(Query, EmptyCategoryLeavesTheHeaderAndCaption)
     f()->cbDict->setCurrentIndex(4); // 空分类
     click(f()->btnDict);
     EXPECT_EQ(f()->sgAll->RowCount(), 1);
-    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名（0）"));
+    EXPECT_EQ(f()->pageDomain->tabText(0), QStringLiteral("全部域名(0)"));
     EXPECT_TRUE(service.domains().isEmpty());
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }
@@ -764,6 +764,8 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("这个列表是空的，没有可保存的结果。")});
     ui::testing::queueInput(QStringLiteral("全部域名"));
     f()->menuSaveResults->trigger(); // the dialog is cancelled: nothing is written
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("save")), QStringList{m_dir.filePath(QStringLiteral("sgAll.xlsx"))});
+    const QStringList save = ui::testing::shownTexts(QStringLiteral("save"));
+    ASSERT_EQ(save.size(), 1);
+    EXPECT_TRUE(save[0].startsWith(m_dir.filePath(QStringLiteral("全部域名-")))) << save[0].toStdString();
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "gui/widgets/SGridHelper.h"
+#include <QFileInfo>
+#include "core/settings/IniHelper.h"
 
 #include "core/sqlite/SQLiteTable3.h"
 #include "gui/widgets/Dialogs.h"
@@ -69,9 +71,9 @@ void check(lxw_error err)
 }
 } // namespace
 
-QString WriteGridsWorkbook(const QList<StringGrid*>& grids)
+QString WriteGridsWorkbook(const QList<StringGrid*>& grids, const QString& target)
 {
-    const QString path = freshWorkbookPath(grids.isEmpty() ? QStringLiteral("export") : grids.front()->Name());
+    const QString path = !target.isEmpty() ? target : freshWorkbookPath(grids.isEmpty() ? QStringLiteral("export") : grids.front()->Name());
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows are written in order; keeps memory flat
@@ -116,10 +118,23 @@ QString WriteGridsWorkbook(const QList<StringGrid*>& grids)
     return path;
 }
 
-void ExportGridsToExcel(const QList<StringGrid*>& grids)
+QString SuggestedFileName(const QString& what, const QString& extension)
 {
-    const QString path = WriteGridsWorkbook(grids);
-    if (!ui::OpenUrl(QUrl::fromLocalFile(path)))
-        ui::ShowMessage(QStringLiteral("已导出到文件：\n%1\n\n没有找到能打开 .xlsx 文件的程序，请手动打开它。")
-                            .arg(QDir::toNativeSeparators(path)));
+    const QString dir = ReadIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), QDir::homePath());
+    return QDir(dir).filePath(what + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")) + extension);
+}
+
+bool ExportGridsToExcel(const QList<StringGrid*>& grids, const QString& what)
+{
+    const QString file = ui::SaveFileName(QStringLiteral("导出") + what, SuggestedFileName(what, QStringLiteral(".xlsx")),
+                                          {QStringLiteral("工作簿 (*.xlsx)")});
+    if (file.isEmpty())
+        return false;
+    const QString path = WriteGridsWorkbook(grids, file);
+    WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), QFileInfo(path).absolutePath());
+    const QString shown = QDir::toNativeSeparators(path);
+    if (ui::Ask(QStringLiteral("已导出到 %1。现在打开吗？").arg(shown), QStringLiteral("打开"), QStringLiteral("不打开"))
+        && !ui::OpenUrl(QUrl::fromLocalFile(path)))
+        ui::ShowMessage(QStringLiteral("没有找到能打开 .xlsx 文件的程序。文件在：\n%1").arg(shown));
+    return true;
 }

@@ -11,9 +11,13 @@ void ShowError(const QString& text);
 // shown with ShowError and do not reach the caller.
 void FillGridFromTable(StringGrid* grid, TSQLiteTable* table, int startCol, int startRow);
 
-// Writes the grids into a new .xlsx workbook (one worksheet per grid, named after the grid,
-// every cell as text) in the temporary folder and returns its path; throws on failure.
-QString WriteGridsWorkbook(const QList<StringGrid*>& grids);
-// Writes the workbook and opens it with the desktop's spreadsheet; when nothing can open it,
-// tells the user where the file is.
-void ExportGridsToExcel(const QList<StringGrid*>& grids);
+// Writes the grids into an .xlsx workbook (one worksheet per grid, named after the grid,
+// every cell as text) at `path`, or a new file in the temporary folder, and returns its path;
+// throws on failure.
+QString WriteGridsWorkbook(const QList<StringGrid*>& grids, const QString& path = {});
+// Asks where to save (starting in the last folder saved to, with a name that says what the
+// file holds and when: "未注册域名-20261213-0930.xlsx"), writes the workbook there, and offers
+// to open it; when nothing can open it, says where the file is. False when cancelled.
+bool ExportGridsToExcel(const QList<StringGrid*>& grids, const QString& what);
+// "<what>-YYYYMMDD-HHMM.xlsx" in the last folder saved to.
+QString SuggestedFileName(const QString& what, const QString& extension);

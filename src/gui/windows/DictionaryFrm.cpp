@@ -134,7 +134,7 @@ void TFrmDictionary::ShowCategoryWords()
 
 void TFrmDictionary::btnExportClick()
 {
-    ExportGridsToExcel({m_ui->sg});
+    ExportGridsToExcel({m_ui->sg}, QStringLiteral("字典"));
 }
 
 void TFrmDictionary::GoToNClick()

@@ -4,6 +4,7 @@
 
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
+#include "gui/windows/SettingsFrm.h"
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
 #include "core/check/CheckRun.h"
@@ -180,6 +181,15 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_ui->menuSaveResults->setShortcut(QKeySequence::Save);
     m_ui->menuExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     addActions({m_ui->GoToN, m_ui->menuSaveResults, m_ui->menuExport});
+    auto* settings = new QAction(QStringLiteral("查询设置…"), this);
+    settings->setObjectName(QStringLiteral("menuCheckSettings"));
+    m_ui->menuSetting->insertAction(m_ui->menuUpdateServers, settings);
+    connect(settings, &QAction::triggered, this, [this] {
+        if (ui::testing::testMode())
+            return; // tests drive the dialog itself
+        TFrmSettings box(this);
+        box.exec();
+    });
     mResume = new QAction(QStringLiteral("继续查询"), this);
     mResume->setObjectName(QStringLiteral("mResume"));
     popGoTo->insertAction(mRetryBusy, mResume);
@@ -829,6 +839,7 @@ void TFrmMain::ToggleQuery()
     m_ui->sgAll->SetRowCount(1);
     m_ui->sgUReg->SetRowCount(1);
     m_ui->sgBusy->SetRowCount(1);
+    setTabCaption(m_ui->pageDomain, m_ui->tabAllDomain, QStringLiteral("全部域名(0)"));
     setTabCaption(m_ui->pageDomain, m_ui->tabUnRegDomain, QStringLiteral("未注册域名(0)"));
     setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
 }
@@ -1430,8 +1441,8 @@ void TFrmMain::menuExportClick()
         ui::ShowMessage(QStringLiteral("没有未注册域名，请先查询！"));
         return;
     }
-    ExportGridsToExcel({m_ui->sgUReg});
-    m_unsaved = false;
+    if (ExportGridsToExcel({m_ui->sgUReg}, QStringLiteral("未注册域名")))
+        m_unsaved = false;
 }
 
 void TFrmMain::menuSaveResultsClick()
@@ -1445,8 +1456,7 @@ void TFrmMain::menuSaveResultsClick()
         ui::ShowMessage(QStringLiteral("这个列表是空的，没有可保存的结果。"));
         return;
     }
-    const QString lastDir = ReadIniString(Main, QStringLiteral("LastSaveDir"), QDir::homePath());
-    const QString suggested = QDir(lastDir).filePath(grid->Name() + QStringLiteral(".xlsx"));
+    const QString suggested = SuggestedFileName(lists[*which], QStringLiteral(".xlsx"));
     const QString file = ui::SaveFileName(QStringLiteral("保存结果"), suggested,
                                           {QStringLiteral("工作簿 (*.xlsx)"), QStringLiteral("CSV 文件 (*.csv)")});
     if (file.isEmpty())

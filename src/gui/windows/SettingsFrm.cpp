@@ -1,0 +1,99 @@
+#include "gui/windows/SettingsFrm.h"
+
+#include "core/check/CheckEngine.h"
+#include "core/settings/IniHelper.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+const QString Main = QStringLiteral("Main");
+
+QSpinBox* spin(QWidget* parent, const char* name, int min, int max, const QString& suffix)
+{
+    auto* b = new QSpinBox(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setRange(min, max);
+    b->setSuffix(suffix);
+    return b;
+}
+
+QString hint(const QString& text)
+{
+    return QStringLiteral("<span style=\"color:#606060\">%1</span>").arg(text);
+}
+} // namespace
+
+TFrmSettings::TFrmSettings(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmSettings"));
+    setWindowTitle(QStringLiteral("查询设置"));
+    auto* form = new QFormLayout;
+    m_serviceUrl = new QLineEdit(this);
+    m_serviceUrl->setObjectName(QStringLiteral("edServiceUrl"));
+    m_serviceUrl->setPlaceholderText(QStringLiteral("空：直接向各注册局查询"));
+    m_timeout = spin(this, "spTimeout", 1, 600, QStringLiteral(" 秒"));
+    m_gap = spin(this, "spGap", 100, MaxServerGapMs, QStringLiteral(" 毫秒"));
+    m_parallel = spin(this, "spParallel", 1, 64, QString());
+    m_dns = new QCheckBox(QStringLiteral("先查 DNS，有 NS 记录的直接记为已注册"), this);
+    m_dns->setObjectName(QStringLiteral("chkDns"));
+    m_dnsServer = new QLineEdit(this);
+    m_dnsServer->setObjectName(QStringLiteral("edDnsServer"));
+    m_dnsServer->setPlaceholderText(QStringLiteral("空：系统的 DNS 服务器"));
+    m_selfTest = new QCheckBox(QStringLiteral("服务器说“未注册”前，先确认它把已注册的域名读作已注册"), this);
+    m_selfTest->setObjectName(QStringLiteral("chkSelfTest"));
+    form->addRow(QStringLiteral("查询服务地址："), m_serviceUrl);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServiceUrl，http://服务器地址[:端口]；默认空")), this));
+    form->addRow(QStringLiteral("超时："), m_timeout);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServiceTimeout，1–600 秒，默认 30")), this));
+    form->addRow(QStringLiteral("同一服务器间隔："), m_gap);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServerGapMs，100–%1 毫秒，默认 600").arg(MaxServerGapMs)), this));
+    form->addRow(QStringLiteral("同时请求数："), m_parallel);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("MaxParallel，1–64，默认 16")), this));
+    form->addRow(QStringLiteral("DNS 预查："), m_dns);
+    form->addRow(QStringLiteral("DNS 服务器："), m_dnsServer);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("DnsPrecheck 默认开；DnsServer 如 1.1.1.1 或 [::1]:53，默认空")), this));
+    form->addRow(QStringLiteral("服务器自检："), m_selfTest);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServerSelfTest，默认开")), this));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("保存"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        Save();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(buttons);
+    Load();
+}
+
+void TFrmSettings::Load()
+{
+    const EngineSettings s = EngineSettings::FromConfig();
+    m_serviceUrl->setText(ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()));
+    m_timeout->setValue(s.timeoutMs / 1000);
+    m_gap->setValue(s.serverGapMs);
+    m_parallel->setValue(s.maxParallel);
+    m_dns->setChecked(s.dnsPrecheck);
+    m_dnsServer->setText(s.dnsServer);
+    m_selfTest->setChecked(s.selfTest);
+}
+
+void TFrmSettings::Save()
+{
+    WriteIniString(Main, QStringLiteral("ServiceUrl"), m_serviceUrl->text().trimmed());
+    WriteIniString(Main, QStringLiteral("ServiceTimeout"), QString::number(m_timeout->value()));
+    WriteIniString(Main, QStringLiteral("ServerGapMs"), QString::number(m_gap->value()));
+    WriteIniString(Main, QStringLiteral("MaxParallel"), QString::number(m_parallel->value()));
+    WriteIniString(Main, QStringLiteral("DnsPrecheck"), m_dns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteIniString(Main, QStringLiteral("DnsServer"), m_dnsServer->text().trimmed());
+    WriteIniString(Main, QStringLiteral("ServerSelfTest"), m_selfTest->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
