@@ -5,8 +5,11 @@
 
 CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
 {
-    setFlow(QListView::TopToBottom);
+    // Row by row, as many columns as the widest item allows: every item is in view or one
+    // vertical scroll away, never behind a sideways one.
+    setFlow(QListView::LeftToRight);
     setWrapping(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -17,6 +20,7 @@ void CheckListBox::AddItem(const QString& text)
     auto* item = new QListWidgetItem(text, this);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    updateGrid();
 }
 
 QString CheckListBox::ItemText(int i) const
@@ -51,11 +55,12 @@ void CheckListBox::resizeEvent(QResizeEvent* e)
 
 void CheckListBox::updateGrid()
 {
-    if (m_columns <= 1) {
-        setGridSize({});
-        return;
-    }
-    const int w = std::max(20, (viewport()->width() - 2) / m_columns);
-    const int h = fontMetrics().height() + 4;
-    setGridSize(QSize(w, h));
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(item(i)->text()));
+    const int needed = widest + 32; // the tick box and some room
+    const int room = std::max(20, viewport()->width() - 2);
+    // As many columns as fit whole items (the width asked for is only the starting layout).
+    const int columns = std::max(1, room / needed);
+    setGridSize(QSize(std::max(needed, room / columns), fontMetrics().height() + 4));
 }

@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -481,11 +482,22 @@ void TFrmMain::LoadDictCategories()
 {
     FillComboBox(m_ui->cbDict, DictionaryQueries::CategoriesSql(), QStringLiteral("Title"), QStringLiteral("Counter"));
     m_ui->cbDict->setCurrentIndex(m_ui->cbDict->count() > 2 ? 2 : -1);
+    FitDropDown(m_ui->cbDict);
+}
+
+void TFrmMain::FitDropDown(QComboBox* box)
+{
+    // The list that drops down shows whole names, however narrow the box; the box's own
+    // text is whole in its tooltip.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 28);
+    box->setToolTip(box->currentText());
+    connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip, Qt::UniqueConnection);
 }
 
 void TFrmMain::LoadDomainTypes()
 {
     FillComboBox(m_ui->cbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+    FitDropDown(m_ui->cbDomainType);
 }
 
 void TFrmMain::LoadDomainTypeChecks()

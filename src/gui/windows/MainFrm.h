@@ -127,6 +127,7 @@ private:
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
     void BuildFilterBar();
+    static void FitDropDown(class QComboBox* box);
     // The inputs and the window's place, kept in Config.ini [Inputs] from one start to the next.
     void SaveInputs();
     void RestoreInputs();
