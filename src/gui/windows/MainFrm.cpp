@@ -1201,6 +1201,8 @@ void TFrmMain::BuildFilterBar()
     m_statusFilter->setObjectName(QStringLiteral("cbStatusFilter"));
     m_statusFilter->addItems({QStringLiteral("全部状态"), StatusFree, StatusText(DomainStatus::Taken), StatusTimedOut,
                               StatusText(DomainStatus::Failed), StatusText(DomainStatus::BadParameter)});
+    // Room for the longest status and the arrow, in every skin's padding.
+    m_statusFilter->setMinimumWidth(m_statusFilter->fontMetrics().horizontalAdvance(QStringLiteral("全部状态")) + 48);
     m_lenMin = new QSpinBox(bar);
     m_lenMin->setObjectName(QStringLiteral("spLenMin"));
     m_lenMax = new QSpinBox(bar);
