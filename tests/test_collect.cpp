@@ -4,6 +4,7 @@
 #include "core/dictionary/SqliteHelper.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/Dialogs.h"
+#include "core/sqlite/SQLiteTable3.h"
 #include "ui_CollectFrm.h"
 
 #include <QFile>
@@ -65,11 +66,27 @@ TEST_F(Collect, AreaCodesWorkedExample)
     EXPECT_EQ(label(f()->lblSave), QStringLiteral("3"));
     EXPECT_EQ(table(QStringLiteral("tb_AreaCode")), Q({"010", "021", "0755"}));
 
-    // The same again: nothing new, every word counted as present, the saved figure stays.
+    // The same again: nothing new, every word counted as present; each run counts from zero.
     click(f()->btnAreaCode);
     EXPECT_EQ(label(f()->lblRepeat), QStringLiteral("3"));
-    EXPECT_EQ(label(f()->lblSave), QStringLiteral("3"));
+    EXPECT_EQ(label(f()->lblSave), QStringLiteral("0"));
     EXPECT_EQ(table(QStringLiteral("tb_AreaCode")).size(), 3);
+}
+
+// A save moves the counts of the categories drawn from that table, and says so.
+TEST_F(Collect, ASaveRecountsItsCategories)
+{
+    OpenDatabase()->ExecSQL(QStringLiteral("insert into vb_Counter (id, Title, tbName, myWhere, Counter) values (90, '区号', 'tb_AreaCode', '', 0)"));
+    int signalled = 0;
+    QObject::connect(w.get(), &TFrmCollect::categoriesCounted, w.get(), [&] { ++signalled; });
+    f()->memHtml->setPlainText(QStringLiteral("010,北京\n021,上海"));
+    click(f()->btnAreaCode);
+    EXPECT_EQ(signalled, 1);
+    auto counted = GetTable(QStringLiteral("select Counter from vb_Counter where tbName = 'tb_AreaCode'"));
+    ASSERT_FALSE(counted->AtEnd());
+    EXPECT_EQ(counted->IntegerField(0), 2);
+    click(f()->btnAreaCode); // nothing new: nothing to recount
+    EXPECT_EQ(signalled, 1);
 }
 
 TEST_F(Collect, LongLinesStayWholeAndCitiesAreLowerCased)
@@ -200,6 +217,12 @@ TEST_F(Collect, TriplesAreSavedBatchByBatch)
 {
     QList<QStringList> batches;
     QObject::connect(w.get(), &TFrmCollect::committed, w.get(), [&] { batches << GridRows(f()->sg, 2).mid(1); });
+    click(f()->btnSanPin); // the size question, declined
+    EXPECT_TRUE(batches.isEmpty());
+    ASSERT_EQ(ui::testing::shownTexts(QStringLiteral("ask")).size(), 1);
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask"))[0].startsWith(QStringLiteral("将生成约 6 个词")))
+        << ui::testing::shownTexts(QStringLiteral("ask"))[0].toStdString();
+    ui::testing::queueInput(QStringLiteral("开始"));
     click(f()->btnSanPin);
     ASSERT_EQ(batches.size(), 2);
     EXPECT_EQ(batches[0], Q({"1|axx", "2|ayy", "3|azz"}));

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "ui_MainFrm.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -19,6 +20,13 @@ AppWindows CreateWindows()
     w.main->setDictionaryWindow(w.dictionary);
     w.main->setCollectWindow(w.collect);
     w.collect->setDictionaryWindow(w.dictionary);
+    // The category box shows each category's count: a save in the collection window moves them.
+    TFrmMain* main = w.main.get();
+    QObject::connect(w.collect, &TFrmCollect::categoriesCounted, main, [main] {
+        const int picked = main->form()->cbDict->currentIndex();
+        main->LoadDictCategories();
+        main->form()->cbDict->setCurrentIndex(picked);
+    });
     return w;
 }
 

@@ -39,6 +39,7 @@ public:
     void btnNumClick();
     void btnShuangPinClick();
     void btnSanPinClick();
+    void RecountCategories(const QString& table);
 
     void SaveToTable(const QString& table);
     // The listing halves of the two alphabet generators; false when stopped.
@@ -52,6 +53,8 @@ public:
 signals:
     // After each commit of the save: how many list rows have been handled so far.
     void committed(int rowsDone);
+    // A save changed how many words some dictionary categories hold.
+    void categoriesCounted();
 
 protected:
     void showEvent(QShowEvent* e) override;
