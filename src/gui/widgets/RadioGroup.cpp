@@ -1,6 +1,7 @@
 #include "gui/widgets/RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -15,8 +16,10 @@ RadioGroup::RadioGroup(QWidget* parent)
     outer->setContentsMargins(4, 2, 4, 4);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Fewer columns when narrow, so every item reads whole and only the list scrolls down.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_inner);
+    m_scroll->viewport()->installEventFilter(this);
     outer->addWidget(m_scroll);
     m_grid->setContentsMargins(2, 0, 2, 0);
     m_grid->setVerticalSpacing(2);
@@ -56,16 +59,42 @@ void RadioGroup::SetColumns(int n)
     relayout();
 }
 
+int RadioGroup::fittingColumns() const
+{
+    int widest = 1;
+    for (int i = 0; i < int(m_items.size()); ++i)
+        widest = std::max(widest, m_buttons->button(i)->sizeHint().width() + m_grid->horizontalSpacing() + 4);
+    const int room = m_scroll->viewport()->width() - 4;
+    return std::clamp(room / widest, 1, m_columns);
+}
+
 void RadioGroup::relayout()
 {
     // Items run down each column first, then on to the next column.
     const int n = int(m_items.size());
-    const int rows = std::max(1, (n + m_columns - 1) / m_columns);
+    const int columns = fittingColumns();
+    const int rows = std::max(1, (n + columns - 1) / columns);
     for (int i = 0; i < n; ++i) {
         QAbstractButton* b = m_buttons->button(i);
         m_grid->removeWidget(b);
         m_grid->addWidget(b, i % rows, i / rows);
     }
     for (int c = 0; c < m_columns; ++c)
-        m_grid->setColumnStretch(c, 1);
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    m_shownColumns = columns;
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* e)
+{
+    QGroupBox::resizeEvent(e);
+    if (fittingColumns() != m_shownColumns)
+        relayout();
+}
+
+bool RadioGroup::eventFilter(QObject* watched, QEvent* e)
+{
+    // The list's own width settles after the box's: count the columns again then.
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && fittingColumns() != m_shownColumns)
+        relayout();
+    return QGroupBox::eventFilter(watched, e);
 }

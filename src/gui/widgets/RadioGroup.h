@@ -1,6 +1,6 @@
 #pragma once
-// A captioned group of radio items in a fixed number of columns; it scrolls rather than
-// squeezing its items when they do not fit.
+// A captioned group of radio items in up to a given number of columns: as many as fit whole
+// items; the rest of the list scrolls down, never sideways.
 
 #include <QGroupBox>
 #include <QStringList>
@@ -25,12 +25,18 @@ signals:
     // The user picked an item (also a click on the item already picked).
     void Clicked();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void relayout();
+    int fittingColumns() const;
 
     QStringList m_items;
     int m_index = -1;
     int m_columns = 1;
+    int m_shownColumns = 0;
     QScrollArea* m_scroll;
     QWidget* m_inner;
     QGridLayout* m_grid;
