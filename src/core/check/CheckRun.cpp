@@ -149,8 +149,9 @@ void CheckRun::onFinished()
         if (!m_keepState.isEmpty() && state == QLatin1String("finished") && m_keepState != QLatin1String("finished"))
             state = m_keepState == QLatin1String("running") ? QStringLiteral("stopped") : m_keepState;
         m_state = state;
+        // Committed with the last answers, within the batch time; the run does not wait for the
+        // disk (the journal writes what is queued before it closes).
         m_journal->SetState(m_runId, state);
-        m_journal->Flush();
         if (m_journal->failed() && !m_reportedFailure) {
             m_reportedFailure = true;
             emit journalFailed(m_journal->failure());

@@ -388,6 +388,8 @@ QString RunJournal::failure() const
 
 std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
 {
+    if (m_writer)
+        m_writer->flush(); // a reader sees every write queued before it
     if (!m_read)
         return std::nullopt;
     TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, started, source, settings, fingerprint, state, total,"
@@ -434,6 +436,8 @@ std::optional<JournalRun> RunJournal::Unfinished(const QString& fingerprint) con
 
 QList<JournalName> RunJournal::Names(qint64 run) const
 {
+    if (m_writer)
+        m_writer->flush(); // a reader sees every write queued before it
     QList<JournalName> out;
     if (!m_read)
         return out;
@@ -446,6 +450,8 @@ QList<JournalName> RunJournal::Names(qint64 run) const
 
 QList<JournalAnswer> RunJournal::Answers(qint64 run) const
 {
+    if (m_writer)
+        m_writer->flush(); // a reader sees every write queued before it
     QList<JournalAnswer> out;
     if (!m_read)
         return out;

@@ -67,6 +67,7 @@ public:
     // Waits until everything queued is committed.
     void Flush();
 
+    // Reading waits for the writes queued before it.
     // The newest run whose state is one of `states` (and whose source is one of `sources`,
     // when given).
     std::optional<JournalRun> Latest(const QStringList& states, const QStringList& sources = {}) const;

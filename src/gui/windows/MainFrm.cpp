@@ -1288,7 +1288,12 @@ void TFrmMain::ApplyViews()
             if (col != 1)
                 return v;
             const qsizetype dot = v.indexOf(QLatin1Char('.'));
-            return dot < 0 ? v : v.left(dot) + QChar(1) + v.mid(dot);
+            if (dot < 0)
+                return v;
+            QString k;
+            k.reserve(v.size() + 1);
+            k.append(QStringView(v).left(dot)).append(QChar(1)).append(QStringView(v).mid(dot));
+            return k;
         };
         if (sort.column >= 0 && sort.column <= 2) {
             const int n = g->RowCount();
