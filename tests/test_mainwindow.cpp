@@ -138,6 +138,13 @@ TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
         EXPECT_EQ(g->ColWidth(0), 100);
         EXPECT_EQ(g->ColWidth(3), 100);
     }
+    // Tall, on the batch tab: the batch box grows; the other tabs keep their height.
+    w->resize(1311 + extra, 1000);
+    f()->pageInit->setCurrentWidget(f()->tabImport);
+    QApplication::processEvents();
+    EXPECT_EQ(f()->memImport->height(), 106 + (w->height() - 700) / 3);
+    f()->pageInit->setCurrentWidget(f()->tabCombine);
+    EXPECT_EQ(f()->pageInit->height(), 137);
     // Narrow: the name column keeps a readable width and the grid scrolls.
     w->resize(811 + extra, 500);
     QApplication::processEvents();

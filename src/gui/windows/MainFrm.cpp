@@ -78,7 +78,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_ui->memImport->setFont(ui::TahomaFont(11));
     m_ui->sLabel2->setFont(ui::TahomaFont(16));
     m_ui->clbDomainType->SetColumns(4);
+    m_comboTypeX = m_ui->cbDomainType->x();
+    m_btnDictX = m_ui->btnDict->x();
     m_ui->pageInit->setCurrentWidget(m_ui->tabCombine);
+    connect(m_ui->pageInit, &QTabWidget::currentChanged, this, [this] { FitBatchBox(); });
     m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
     m_ui->menuCollect->setVisible(false);
 
@@ -336,6 +339,35 @@ void TFrmMain::FormResize()
     m_ui->sgAll->SetColWidth(1, std::max(200, gridWidth - 330 - details));
     m_ui->sgUReg->SetColWidth(1, gridWidth - 330);
     m_ui->sgBusy->SetColWidth(1, gridWidth - 330);
+    FitBatchBox();
+}
+
+void TFrmMain::FitBatchBox()
+{
+    // In a tall window the batch tab takes a share of the height, and its box fills the tab;
+    // the other tabs keep their size.
+    const bool batch = m_ui->pageInit->currentWidget() == m_ui->tabImport;
+    const int extra = batch ? std::max(0, (height() - 700) / 3) : 0;
+    m_ui->pageInit->setFixedHeight(137 + extra);
+    m_ui->memImport->resize(m_ui->memImport->width(), 106 + extra);
+
+    // The category box shows whole names when there is room: it widens to its longest entry
+    // and what stands right of it moves along.
+    QComboBox* box = m_ui->cbDict;
+    int longest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    const int wanted = std::clamp(longest + 36, 158, 360);
+    const int room = m_ui->tabCombine->width() - 720; // what the row needs at the narrowest
+    const int grow = std::clamp(wanted - 158, 0, std::max(0, room));
+    box->resize(158 + grow, box->height());
+    const struct {
+        QWidget* w;
+        int x;
+    } right[] = {{m_ui->sLabel9, 302}, {m_ui->sLabel5, 324}, {m_ui->edSuffix, 324}, {m_ui->sLabel10, 431},
+                 {m_ui->sLabel7, 453}, {m_ui->cbDomainType, m_comboTypeX}, {m_ui->btnDict, m_btnDictX}};
+    for (const auto& r : right)
+        r.w->move(r.x + grow, r.w->y());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e)
@@ -483,6 +515,7 @@ void TFrmMain::LoadDictCategories()
     FillComboBox(m_ui->cbDict, DictionaryQueries::CategoriesSql(), QStringLiteral("Title"), QStringLiteral("Counter"));
     m_ui->cbDict->setCurrentIndex(m_ui->cbDict->count() > 2 ? 2 : -1);
     FitDropDown(m_ui->cbDict);
+    FitBatchBox();
 }
 
 void TFrmMain::FitDropDown(QComboBox* box)

@@ -127,6 +127,7 @@ private:
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
     void BuildFilterBar();
+    void FitBatchBox();
     static void FitDropDown(class QComboBox* box);
     // The inputs and the window's place, kept in Config.ini [Inputs] from one start to the next.
     void SaveInputs();
@@ -177,6 +178,8 @@ private:
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     bool m_inputsRestored = false;
+    int m_comboTypeX = 0; // where the combination row's right-hand widgets stand when it is narrow
+    int m_btnDictX = 0;
     QString m_inputNote; // what cleaning the batch did, for the status bar
     bool m_unsaved = false;              // results not saved or exported since they came
     TFrmDictionary* m_dictionary = nullptr;
