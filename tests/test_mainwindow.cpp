@@ -150,6 +150,10 @@ TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
     QApplication::processEvents();
     EXPECT_EQ(f()->sgAll->ColWidth(1), 200);
     EXPECT_EQ(f()->sgUReg->ColWidth(1), 481);
+    // Never smaller than the input row needs.
+    w->resize(200, 200);
+    EXPECT_GE(w->width(), 760);
+    EXPECT_GE(w->height(), 480);
 }
 
 TEST_F(MainWindow, UnusableDictionaryIsReportedByEachFill)

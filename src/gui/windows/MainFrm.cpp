@@ -68,6 +68,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillmere V" QUILLMERE_VERSION));
     setFont(ui::TahomaFont(11));
     m_ui->pageInit->setFixedHeight(137);
+    // The input row needs about 720 px; below that the window would only hide what it shows.
+    setMinimumSize(760, 480);
     m_ui->pageInit->tabBar()->setFont(ui::TahomaFont(13));
     m_ui->pageDomain->tabBar()->setFont(ui::TahomaFont(13));
     for (QWidget* w : {static_cast<QWidget*>(m_ui->edPrefix), static_cast<QWidget*>(m_ui->edSuffix),
