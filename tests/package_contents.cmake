@@ -1,14 +1,6 @@
 # Builds the .deb from a build folder and checks what dpkg-deb says it holds.
-execute_process(COMMAND cpack -G DEB -B ${BINARY_DIR}/package-test WORKING_DIRECTORY ${BINARY_DIR}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed:\n${out}\n${err}")
-endif()
-file(GLOB debs ${BINARY_DIR}/package-test/*.deb)
-list(LENGTH debs n)
-if(NOT n EQUAL 1)
-  message(FATAL_ERROR "expected one .deb, found: ${debs}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/package_build.cmake)
+build_deb(${BINARY_DIR}/package-test debs)
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents RESULT_VARIABLE rc)
 execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends)
 foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld-servers.json usr/share/quillmere/whois-servers.json

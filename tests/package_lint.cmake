@@ -1,12 +1,8 @@
 # Builds the .deb and checks it as Debian would: lintian reports no error and no warning
 # beyond the overrides the package ships (at most two, each with its reason), the manual page
 # renders without warnings, and the AppStream metadata validates.
-execute_process(COMMAND cpack -G DEB -B ${BINARY_DIR}/package-lint WORKING_DIRECTORY ${BINARY_DIR}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed:\n${out}\n${err}")
-endif()
-file(GLOB debs ${BINARY_DIR}/package-lint/*.deb)
+include(${CMAKE_CURRENT_LIST_DIR}/package_build.cmake)
+build_deb(${BINARY_DIR}/package-lint debs)
 execute_process(COMMAND lintian --tag-display-limit 0 --fail-on none ${debs}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -79,6 +79,15 @@ protected:
         f()->memImport->setPlainText(text);
     }
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A new start of the program: fresh windows, and whatever they do once shown.
+    void reopen()
+    {
+        windows = CreateWindows();
+        w = windows.main.get();
+        w->setQueryPauseMs(10);
+        w->show();
+        QCoreApplication::processEvents();
+    }
     // Clicks a button from inside whatever loop handles events next.
     void clickSoon(QPushButton* b)
     {
@@ -252,9 +261,7 @@ TEST_F(Query, InputsAreRememberedAcrossARestart)
     f()->clbDomainType->SetChecked(3, true);
     importNames(QStringLiteral("a.com\nback\\slash.net\n"));
     w->close();
-    windows = CreateWindows();
-    w = windows.main.get();
-    w->show();
+    reopen();
     EXPECT_EQ(f()->edPrefix->text(), QStringLiteral("my"));
     EXPECT_EQ(f()->edSuffix->text(), QStringLiteral("hub"));
     EXPECT_EQ(f()->cbDict->currentIndex(), 2);
@@ -660,11 +667,7 @@ TEST_F(Query, AfterAKillTheNextStartGoesOnWithoutAskingTwice)
     service.setHandler([&](const QString& d, const QByteArray&) { return answer(d); });
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
-    windows = CreateWindows();
-    w = windows.main.get();
-    w->setQueryPauseMs(10);
-    w->show();
-    QCoreApplication::processEvents();
+    reopen();
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 5 / 12，未注册 1）")});
     // Only the name under way at the kill is asked a second time.
     EXPECT_EQ(service.domains().mid(12), names.mid(killAt - 1));
@@ -703,11 +706,7 @@ TEST_F(Query, ClosingDuringARunAsksAndTheNextStartGoesOn)
     service.setAnswers({}, "200 210");
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
-    windows = CreateWindows();
-    w = windows.main.get();
-    w->setQueryPauseMs(10);
-    w->show();
-    QCoreApplication::processEvents();
+    reopen();
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 2 / 3，未注册 1）")});
     EXPECT_EQ(service.domains().mid(5), Q({"c.com"}));
     EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|a.com|1|尚未注册", "2|b.com|1|已经注册", "3|c.com|1|尚未注册"}));
@@ -716,9 +715,7 @@ TEST_F(Query, ClosingDuringARunAsksAndTheNextStartGoesOn)
 
     // A finished run is offered no more.
     ui::testing::clear();
-    windows = CreateWindows();
-    w = windows.main.get();
-    w->show();
+    reopen();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
 }

@@ -144,6 +144,15 @@ LocalService::Reply status(int code, const QByteArray& location = {})
     return r;
 }
 
+// The program's windows, shown, with a short pause between requests to one server.
+AppWindows openWindows()
+{
+    AppWindows windows = CreateWindows();
+    windows.main->setQueryPauseMs(10);
+    windows.main->show();
+    return windows;
+}
+
 class Registry : public TempDirTest {
 protected:
     void SetUp() override
@@ -1023,10 +1032,8 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 {
     MakeDictionary(path(DBFileName), SmallDictionary());
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\nDnsPrecheck=0\r\n");
-    AppWindows windows = CreateWindows();
+    AppWindows windows = openWindows();
     TFrmMain* w = windows.main.get();
-    w->setQueryPauseMs(10);
-    w->show();
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(QStringLiteral("free.com\ntaken.com\nlimited.cn\n中文.中国\nnothing.xyz"));
@@ -1083,10 +1090,8 @@ TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
     MakeDictionary(path(DBFileName), SmallDictionary());
     writeFile(QStringLiteral("Config.ini"),
               "[Main]\r\nOnTop=0\r\nServiceTimeout=4\r\nDnsServer=" + dns.server().toLatin1() + "\r\n");
-    AppWindows windows = CreateWindows();
+    AppWindows windows = openWindows();
     TFrmMain* w = windows.main.get();
-    w->setQueryPauseMs(10);
-    w->show();
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));

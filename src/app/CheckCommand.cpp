@@ -274,7 +274,7 @@ int runList(const QCommandLineParser& p)
     return 0;
 }
 
-int runCheck(QCoreApplication& app, const QCommandLineParser& p)
+int runCheck(const QCommandLineParser& p)
 {
     const SignalGuard signalGuard;
     useConfigOption(p);
@@ -394,7 +394,6 @@ int runCheck(QCoreApplication& app, const QCommandLineParser& p)
         writeError = writer->errorText();
     if (!writeError.isEmpty())
         throw Fault{QStringLiteral("写入结果失败：") + writeError};
-    (void)app;
     return interrupts > 0 ? 130 : 0;
 }
 
@@ -536,7 +535,7 @@ int RunCommandLine(int argc, char** argv)
             return runUpdateServers(p);
         if (listing)
             return runList(p);
-        return runCheck(app, p);
+        return runCheck(p);
     } catch (const UsageError& e) {
         return usage(e.text);
     } catch (const Fault& e) {

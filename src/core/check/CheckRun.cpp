@@ -67,7 +67,6 @@ void CheckRun::Replay(const Answered& replay)
             replay(j.row, j.name, j.answer);
     }
     m_loaded.clear();
-    m_answeredBefore = m_answeredCount;
 }
 
 void CheckRun::Continue(const JournalRun& run, const QList<JournalName>& names)

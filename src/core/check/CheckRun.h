@@ -50,7 +50,6 @@ public:
     CheckEngine& engine() { return *m_engine; }
     int total() const { return int(m_names.size()); }
     int answered() const { return m_answeredCount + m_skipped; }
-    int answeredBefore() const { return m_answeredBefore; } // replayed from the journal
     int freeCount() const { return m_freeCount; }
     qint64 runId() const { return m_runId; }
     bool recording() const { return m_journal && !m_journal->failed(); }
@@ -75,7 +74,6 @@ private:
     QList<JournalAnswer> m_loaded;
     qint64 m_runId = 0;
     int m_answeredCount = 0;
-    int m_answeredBefore = 0;
     int m_skipped = 0;
     int m_freeCount = 0;
     bool m_interrupted = false;

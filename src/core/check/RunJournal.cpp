@@ -388,11 +388,10 @@ QString RunJournal::failure() const
 
 std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
 {
-    if (m_writer)
-        m_writer->flush(); // a reader sees every write queued before it
+    sync();
     if (!m_read)
         return std::nullopt;
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, started, source, settings, fingerprint, state, total,"
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1)"
                                                " FROM runs WHERE ")
@@ -403,29 +402,28 @@ std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStri
         return std::nullopt;
     JournalRun r;
     r.id = s.ColumnInt(0);
-    r.startedMs = s.ColumnInt(1);
-    r.source = s.ColumnText(2);
-    r.settings = s.ColumnText(3);
-    r.fingerprint = s.ColumnText(4);
-    r.state = s.ColumnText(5);
-    r.total = int(s.ColumnInt(6));
-    r.answered = int(s.ColumnInt(7));
-    r.freeCount = int(s.ColumnInt(8));
+    r.source = s.ColumnText(1);
+    r.settings = s.ColumnText(2);
+    r.fingerprint = s.ColumnText(3);
+    r.state = s.ColumnText(4);
+    r.total = int(s.ColumnInt(5));
+    r.answered = int(s.ColumnInt(6));
+    r.freeCount = int(s.ColumnInt(7));
     return r;
+}
+
+void RunJournal::sync() const
+{
+    if (m_writer)
+        m_writer->flush(); // a reader sees every write queued before it
 }
 
 std::optional<JournalRun> RunJournal::Latest(const QStringList& states, const QStringList& sources) const
 {
-    QStringList marks;
-    for (int i = 0; i < states.size(); ++i)
-        marks << QStringLiteral("?");
-    QString where = QStringLiteral("state IN (%1)").arg(marks.join(QLatin1Char(',')));
-    if (!sources.isEmpty()) {
-        QStringList m2;
-        for (int i = 0; i < sources.size(); ++i)
-            m2 << QStringLiteral("?");
-        where += QStringLiteral(" AND source IN (%1)").arg(m2.join(QLatin1Char(',')));
-    }
+    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    QString where = QStringLiteral("state IN (%1)").arg(marks(states.size()));
+    if (!sources.isEmpty())
+        where += QStringLiteral(" AND source IN (%1)").arg(marks(sources.size()));
     return runWhere(where, states + sources);
 }
 
@@ -436,8 +434,7 @@ std::optional<JournalRun> RunJournal::Unfinished(const QString& fingerprint) con
 
 QList<JournalName> RunJournal::Names(qint64 run) const
 {
-    if (m_writer)
-        m_writer->flush(); // a reader sees every write queued before it
+    sync();
     QList<JournalName> out;
     if (!m_read)
         return out;
@@ -450,8 +447,7 @@ QList<JournalName> RunJournal::Names(qint64 run) const
 
 QList<JournalAnswer> RunJournal::Answers(qint64 run) const
 {
-    if (m_writer)
-        m_writer->flush(); // a reader sees every write queued before it
+    sync();
     QList<JournalAnswer> out;
     if (!m_read)
         return out;

@@ -28,7 +28,6 @@ struct JournalAnswer {
 
 struct JournalRun {
     qint64 id = 0;
-    qint64 startedMs = 0; // ms since the epoch
     QString source;       // "combine", "multi", "import", "retry", "cli"
     QString settings;     // what the run was asked with, as text
     QString fingerprint;  // the names and settings, hashed: a run is resumed only by its own
@@ -83,6 +82,7 @@ public:
 
 private:
     struct Writer;
+    void sync() const;
     std::optional<JournalRun> runWhere(const QString& where, const QStringList& args) const;
 
     QString m_path;

@@ -59,6 +59,7 @@ const QString Idle = QStringLiteral("立刻查询");
 enum AllColumn { ColRegistrar = 4, ColCreated, ColExpires, ColLifecycle, AllColumns };
 constexpr int DetailWidths[] = {180, 100, 100, 90};
 const QString Running = QStringLiteral("终止查询");
+const QString DomainPrompt = QStringLiteral("请在此处输入要查询的域名"); // the multi-suffix box when empty
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -575,11 +576,7 @@ void TFrmMain::SaveInputs()
     WriteIniString(Inputs, QStringLiteral("Suffix"), m_ui->edSuffix->text());
     WriteIniString(Inputs, QStringLiteral("Category"), QString::number(m_ui->cbDict->currentIndex()));
     WriteIniString(Inputs, QStringLiteral("DomainType"), QString::number(m_ui->cbDomainType->currentIndex()));
-    QStringList ticked;
-    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
-        if (m_ui->clbDomainType->Checked(i))
-            ticked << m_ui->clbDomainType->ItemText(i);
-    WriteIniString(Inputs, QStringLiteral("Ticked"), ticked.join(QLatin1Char('|')));
+    WriteIniString(Inputs, QStringLiteral("Ticked"), TickedTypes().join(QLatin1Char('|')));
     const QString batch = m_ui->memImport->toPlainText();
     WriteIniString(Inputs, QStringLiteral("Batch"), batch.size() <= MaxBatchText ? escapeLines(batch) : QString());
     WriteIniString(Inputs, QStringLiteral("Domain"), m_ui->edDomain->text());
@@ -660,7 +657,6 @@ void TFrmMain::BuildCombineList()
 
 void TFrmMain::BuildMultiSuffixList()
 {
-    static const QString prompt = QStringLiteral("请在此处输入要查询的域名");
     StringGrid* sg = m_ui->sgAll;
     const int count = m_ui->clbDomainType->Count();
     for (int i = 0; i < count; ++i) {
@@ -673,8 +669,8 @@ void TFrmMain::BuildMultiSuffixList()
         const int r = sg->RowCount() - 1;
         sg->SetCell(0, r, QString::number(r)); // numbers run on without gaps
         const QString name = DelphiTrim(m_ui->edDomain->text());
-        if (name.isEmpty() || name == prompt) {
-            m_ui->edDomain->setText(prompt);
+        if (name.isEmpty() || name == DomainPrompt) {
+            m_ui->edDomain->setText(DomainPrompt);
             return;
         }
         sg->SetCell(2, r, QString::number(name.size()));
@@ -688,9 +684,8 @@ void TFrmMain::BuildImportList()
     // Each line cleaned (scheme, www., path, port, case), each name once; a bare name gets
     // every domain type ticked on the multi-suffix tab.
     QStringList suffixes;
-    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
-        if (m_ui->clbDomainType->Checked(i))
-            suffixes << DomainSuffix(m_ui->clbDomainType->ItemText(i));
+    for (const QString& type : TickedTypes())
+        suffixes << DomainSuffix(type);
     QTextDocument* doc = m_ui->memImport->document();
     const int count = doc->blockCount();
     QSet<QString> seen;
@@ -728,20 +723,26 @@ void TFrmMain::BuildImportList()
     m_inputNote = note.join(QStringLiteral("，"));
 }
 
+QStringList TFrmMain::TickedTypes() const
+{
+    QStringList ticked;
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        if (m_ui->clbDomainType->Checked(i))
+            ticked << m_ui->clbDomainType->ItemText(i);
+    return ticked;
+}
+
 bool TFrmMain::CheckInputs(QWidget* tab)
 {
     // Said once, before anything runs.
     if (tab == m_ui->tabMultiSuffix) {
-        bool any = false;
-        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
-            any = any || m_ui->clbDomainType->Checked(i);
-        if (!any) {
+        if (TickedTypes().isEmpty()) {
             ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
             return false;
         }
         const QString name = DelphiTrim(m_ui->edDomain->text());
-        if (name.isEmpty() || name == QLatin1String("请在此处输入要查询的域名")) {
-            m_ui->edDomain->setText(QStringLiteral("请在此处输入要查询的域名"));
+        if (name.isEmpty() || name == DomainPrompt) {
+            m_ui->edDomain->setText(DomainPrompt);
             ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
             return false;
         }
@@ -759,10 +760,7 @@ bool TFrmMain::CheckInputs(QWidget* tab)
             ui::ShowMessage(QStringLiteral("请在左边输入要查询的域名，每行一个。"));
             return false;
         }
-        bool ticked = false;
-        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
-            ticked = ticked || m_ui->clbDomainType->Checked(i);
-        if (bare && !ticked) {
+        if (bare && TickedTypes().isEmpty()) {
             ui::ShowMessage(QStringLiteral("有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。"));
             return false;
         }
@@ -951,7 +949,7 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         UpdateCaptions();
 }
 
-void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
+void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly, bool inPlace)
 {
     StringGrid* all = m_ui->sgAll;
     if (rows.isEmpty())
@@ -963,8 +961,7 @@ void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly)
     names.reserve(rows.size());
     for (int r : std::as_const(rows))
         names.append(JournalName{r, all->Cell(1, r), all->Cell(0, r), all->Cell(2, r)});
-    // Details runs refine rows of a run already kept; they are not a run of their own.
-    RunChecks(names, detailsOnly ? std::nullopt : std::optional<JournalRun>(), detailsOnly);
+    RunChecks(names, std::nullopt, detailsOnly, inPlace);
 }
 
 std::shared_ptr<RunJournal> TFrmMain::Journal()
@@ -1001,6 +998,7 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
     if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
         return;
+    // Details refine rows of a run already kept; they are no run of their own.
     std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
     CheckRun run(std::move(checker), settings, journal);
     CheckEngine& engine = run.engine();
@@ -1170,18 +1168,22 @@ void TFrmMain::mRetryBusyClick()
         ui::ShowMessage(QStringLiteral("没有查询超时的域名。"));
         return;
     }
-    RunGuarded([this, rows] {
+    RunRowsInPlace(rows, false);
+}
+
+void TFrmMain::RunRowsInPlace(const QList<int>& rows, bool detailsOnly)
+{
+    RunGuarded([this, rows, detailsOnly] {
         isStopQuery = 0;
         m_runState = RunState::Running;
         ShowRunState(true);
         m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
-        // The busy list keeps only what times out again.
-        m_ui->sgBusy->SetRowCount(1);
-        setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
-        QList<JournalName> names;
-        for (int r : rows)
-            names.append(JournalName{r, m_ui->sgAll->Cell(1, r), m_ui->sgAll->Cell(0, r), m_ui->sgAll->Cell(2, r)});
-        RunChecks(names, std::nullopt, false, true);
+        if (!detailsOnly) {
+            // The busy list keeps only what times out again.
+            m_ui->sgBusy->SetRowCount(1);
+            setTabCaption(m_ui->pageDomain, m_ui->tabBusy, QStringLiteral("查询超时(0)"));
+        }
+        RunQuery(rows, detailsOnly, !detailsOnly);
     });
 }
 
@@ -1206,13 +1208,7 @@ void TFrmMain::mDetailsClick()
         ui::ShowMessage(QStringLiteral("没有已注册的域名可查询注册详情。"));
         return;
     }
-    RunGuarded([this, rows] {
-        isStopQuery = 0;
-        m_runState = RunState::Running;
-        ShowRunState(true);
-        m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
-        RunQuery(rows, true);
-    });
+    RunRowsInPlace(rows, true);
 }
 
 void TFrmMain::ShowSoonFree(bool on)
@@ -1304,13 +1300,7 @@ void TFrmMain::ApplyViews()
             g->ClearRowFilter();
             continue;
         }
-        auto rank = [g](int r) {
-            const QString& t = g->gridModel()->cellRef(ColLifecycle, r);
-            for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
-                if (t == LifecycleText(l))
-                    return LifecycleRank(l);
-            return LifecycleRank(Lifecycle::None);
-        };
+        auto rank = [g](int r) { return LifecycleRank(LifecycleOfText(g->gridModel()->cellRef(ColLifecycle, r))); };
         StringGridModel* m = g->gridModel();
         // Sort keys made once per row, so that each of the many comparisons is one compare:
         // numbers for 序号 and 长度, "name\x01type" for 域名. Those never change once a row is
@@ -1524,10 +1514,7 @@ void TFrmMain::menuSaveResultsClick()
     const int rows = grid->RowCount();
     for (int r = 1; r < rows; ++r) {
         const QString status = grid->Cell(3, r);
-        QString lifecycle;
-        for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
-            if (grid->Cell(ColLifecycle, r) == LifecycleText(l))
-                lifecycle = LifecycleKey(l);
+        const QString lifecycle = LifecycleKey(LifecycleOfText(grid->Cell(ColLifecycle, r)));
         const ResultRow row{grid->Cell(0, r),           grid->Cell(1, r),          grid->Cell(2, r),
                             status,                     StatusKeyOfText(status),   HintEvidence(grid->CellHint(3, r)),
                             grid->Cell(ColRegistrar, r), grid->Cell(ColCreated, r), grid->Cell(ColExpires, r),

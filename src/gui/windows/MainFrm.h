@@ -75,7 +75,8 @@ public:
     // Asks about `rows` of sgAll (every row when empty). `detailsOnly`: the rows are known and
     // only the registry's details are wanted: no DNS pre-check, and a failed answer keeps the
     // verdict a row has.
-    void RunQuery(QList<int> rows = {}, bool detailsOnly = false);
+    // `inPlace`: the rows' new answers replace the old ones in the run the lists come from.
+    void RunQuery(QList<int> rows = {}, bool detailsOnly = false, bool inPlace = false);
     // Pop-up "查询注册详情": the selected rows, or every registered row, asked at the registry.
     void mDetailsClick();
     // Start-up: a run the window started that did not end is offered to go on.
@@ -135,6 +136,9 @@ private:
     static QVariant StatusStyle(const StringGrid* g, int c, int r, int role);
     // False (after one message) when the tab's inputs cannot make a run.
     bool CheckInputs(QWidget* tab);
+    QStringList TickedTypes() const;
+    // Asks about rows already in the lists (re-check or details), leaving every other row.
+    void RunRowsInPlace(const QList<int>& rows, bool detailsOnly);
     // Asks before a run the pace makes longer than half an hour.
     bool ConfirmLongRun(const QList<JournalName>& names, const class DomainChecker& checker, const struct EngineSettings& settings);
     void ResumeRun(const JournalRun& run);
