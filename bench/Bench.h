@@ -21,6 +21,7 @@ inline double SecondsOf(const std::function<void()>& work)
 
 void BenchGrid();
 void BenchGridView();
+void BenchResults();
 void BenchExport();
 void BenchSqlite();
 void BenchQuery();

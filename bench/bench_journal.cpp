@@ -45,6 +45,38 @@ double runOnce(const ServerTable& table, const QStringList& names, const std::sh
             qFatal("the run did not finish");
     });
 }
+
+// Seconds from the window's offer to the lists shown, for a cut-short run of `count` names.
+double resumeLoad(int count)
+{
+    {
+        QFile::remove(RunJournal::DefaultPath());
+        RunJournal journal(RunJournal::DefaultPath());
+        if (!journal.Open(nullptr))
+            qFatal("journal");
+        QList<JournalName> rows;
+        rows.reserve(count);
+        for (int i = 1; i <= count; ++i)
+            rows.append(JournalName{i, QStringLiteral("w%1.com").arg(i), QString::number(i), QString::number(QString::number(i).size() + 1)});
+        const qint64 id = journal.BeginRun(QStringLiteral("combine"), QStringLiteral("{}"), rows);
+        for (int i = 1; i <= count; ++i) {
+            CheckAnswer a = CheckAnswer::Of(i % 10 == 0 ? DomainStatus::Free : DomainStatus::Taken,
+                                            Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("404")});
+            journal.Record(id, i, a);
+        }
+        journal.Flush();
+    }
+    AppWindows windows = CreateWindows();
+    TFrmMain* w = windows.main.get();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    const double s = SecondsOf([&] {
+        w->OfferResume();
+        ui::ProcessMessagesNow();
+    });
+    if (w->form()->sgUReg->RowCount() != count / 10 + 1 || w->form()->sgAll->model()->rowCount() != count + 1)
+        qFatal("the lists did not come back");
+    return s;
+}
 } // namespace
 
 void BenchJournal()
@@ -88,50 +120,14 @@ void BenchJournal()
         Report("journal_overhead_ratio", ratios[ratios.size() / 2], "ratio");
     }
 
-    // A journal holding a run of 111,110 answered names, cut short; the window offers it at
-    // start-up and brings the three lists back.
+    // A journal holding a run of answered names, cut short; the window offers it at start-up
+    // and brings the three lists back.
     MakeDictionary(GetAppPath(DBFileName), SmallDictionary());
     QFile ini(QStringLiteral("Config.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write("[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\n");
     ini.close();
-    {
-        QFile::remove(RunJournal::DefaultPath());
-        RunJournal journal(RunJournal::DefaultPath());
-        if (!journal.Open(nullptr))
-            qFatal("journal");
-        QList<JournalName> rows;
-        for (int i = 1; i <= 111110; ++i)
-            rows.append(JournalName{i, QStringLiteral("w%1.com").arg(i), QString::number(i), QString::number(QString::number(i).size() + 1)});
-        const qint64 id = journal.BeginRun(QStringLiteral("combine"), QStringLiteral("{}"), rows);
-        for (int i = 1; i <= 111110; ++i) {
-            CheckAnswer a = CheckAnswer::Of(i % 10 == 0 ? DomainStatus::Free : DomainStatus::Taken,
-                                            Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("404")});
-            journal.Record(id, i, a);
-        }
-        journal.Flush();
-    }
-    AppWindows windows = CreateWindows();
-    TFrmMain* w = windows.main.get();
-    ui::testing::queueInput(QStringLiteral("继续"));
-    if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
-        QElapsedTimer t;
-        t.start();
-        RunJournal j(RunJournal::DefaultPath());
-        j.Open(nullptr);
-        const qint64 open = t.restart();
-        const auto last = j.Latest({QStringLiteral("running")});
-        const qint64 latest = t.restart();
-        const auto names = j.Names(last->id);
-        const qint64 n = t.restart();
-        const auto answers = j.Answers(last->id);
-        std::printf("open %lld ms, latest %lld ms, names %lld ms, answers %lld ms\n", open, latest, n, qint64(t.elapsed()));
-    }
-    const double s = SecondsOf([&] {
-        w->OfferResume();
-        ui::ProcessMessagesNow();
-    });
-    if (w->form()->sgUReg->RowCount() != 11112)
-        qFatal("the lists did not come back");
-    Report("resume_load_111110_s", s, "s");
+    Report("resume_load_111110_s", resumeLoad(111110), "s");
+    Report("resume_load_1m_s", resumeLoad(1000000), "s");
+    QDir::setCurrent(QStringLiteral(".."));
 }

@@ -1,4 +1,5 @@
 #include "gui/windows/MainFrm.h"
+#include "gui/windows/ResultLists.h"
 #include "app/Application.h"
 #include "core/settings/IniHelper.h"
 #include "gui/widgets/SGridHelper.h"
@@ -29,13 +30,19 @@ protected:
         ui::testing::clear();
         return w;
     }
-    static void addRows(StringGrid* g, const QStringList& names)
+    // Rows of a finished run: every name in the full list; free ones (the grid of 未注册域名)
+    // also in that list.
+    void addRows(StringGrid* g, const QStringList& names)
     {
+        TFrmMain* w = windows.main.get();
+        ResultsModel* m = w->lists()->model();
         for (const QString& n : names) {
-            g->SetRowCount(g->RowCount() + 1);
-            const int r = g->RowCount() - 1;
-            g->SetCell(0, r, QString::number(r));
-            g->SetCell(1, r, n);
+            const int i = m->append(n, m->size() + 1);
+            if (g == w->form()->sgUReg) {
+                CheckAnswer a = CheckAnswer::Of(DomainStatus::Free, {});
+                a.listFree = true;
+                m->apply(i, a, ResultsModel::Answer::Run, QDate::currentDate());
+            }
         }
     }
 };
@@ -141,7 +148,6 @@ TEST_F(Commands, ExportWritesEveryCellAsText)
     start();
     StringGrid* g = f()->sgUReg;
     addRows(g, {QStringLiteral("007.com"), QStringLiteral("中文.cn")});
-    g->SetCell(2, 1, QStringLiteral("003"));
     // It asks where, in the last folder saved to, with a name that says what and when.
     WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), m_dir.path());
     ui::testing::queueInput(path(QStringLiteral("free")));
@@ -165,7 +171,7 @@ TEST_F(Commands, ExportWritesEveryCellAsText)
     const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"), QStringLiteral("状态")}));
-    EXPECT_EQ(rows[1].toArray().toVariantList(), (QVariantList{QStringLiteral("1"), QStringLiteral("007.com"), QStringLiteral("003"), QString()}));
+    EXPECT_EQ(rows[1].toArray().toVariantList(), (QVariantList{QStringLiteral("1"), QStringLiteral("007.com"), QStringLiteral("3"), QStringLiteral("尚未注册")}));
     EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("中文.cn"));
     EXPECT_EQ(sheet[QStringLiteral("types")].toArray().toVariantList(), QVariantList{QStringLiteral("s")});
 }

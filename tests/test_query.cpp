@@ -4,6 +4,7 @@
 #include "core/sqlite/SQLiteTable3.h"
 #include <QAction>
 #include "gui/windows/MainFrm.h"
+#include "gui/windows/ResultLists.h"
 #include "app/Application.h"
 #include "core/settings/IniHelper.h"
 #include "core/dictionary/SqliteHelper.h"
@@ -883,7 +884,10 @@ TEST_F(Query, CopiedCellsThatLookLikeFormulasAreGuarded)
     service.setAnswers({}, "200 211");
     importNames(QStringLiteral("x.com"));
     click(f()->sButton3);
-    f()->sgAll->SetCell(4, 1, QStringLiteral("=cmd|' /C calc'!A0")); // the registrar's column
+    CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, {});
+    taken.details.registrar = QStringLiteral("=cmd|' /C calc'!A0"); // what a registry could send
+    w->lists()->model()->apply(0, taken, ResultsModel::Answer::Details, QDate::currentDate());
+    ASSERT_EQ(f()->sgAll->Cell(4, 1), taken.details.registrar);
     f()->sgAll->selectRow(1);
     QTest::keyClick(f()->sgAll, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();

@@ -27,14 +27,6 @@ QString LifecycleText(Lifecycle l)
     return {};
 }
 
-Lifecycle LifecycleOfText(const QString& text)
-{
-    for (Lifecycle l : {Lifecycle::PendingDelete, Lifecycle::Redemption, Lifecycle::Expiring})
-        if (text == LifecycleText(l))
-            return l;
-    return Lifecycle::None;
-}
-
 QString LifecycleKey(Lifecycle l)
 {
     switch (l) {

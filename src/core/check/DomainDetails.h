@@ -31,8 +31,6 @@ constexpr int ExpiringWithinDays = 30;
 Lifecycle LifecycleOf(const DomainDetails& d, const QDate& today);
 // "即将到期", "赎回期", "待删除"; empty for None.
 QString LifecycleText(Lifecycle l);
-// The lifecycle a list shows as LifecycleText; None for anything else.
-Lifecycle LifecycleOfText(const QString& text);
 // "expiring", "redemption", "pending-delete"; empty for None.
 QString LifecycleKey(Lifecycle l);
 // The order names come back to the pool: pending delete, then redemption, then expiring.

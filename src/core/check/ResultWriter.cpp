@@ -309,12 +309,3 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
     }
     return w;
 }
-
-QString StatusKeyOfText(const QString& statusText)
-{
-    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
-                           DomainStatus::Failed})
-        if (StatusText(s) == statusText)
-            return StatusKey(s);
-    return statusText.isEmpty() ? QString() : QStringLiteral("none");
-}

@@ -47,6 +47,3 @@ struct CheckAnswer;
 class QDate;
 // The row of one answer; the lifecycle as of `today`.
 ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, const QDate& today);
-
-// The status key of a status text, as the lists show it.
-QString StatusKeyOfText(const QString& statusText);

@@ -20,6 +20,8 @@ StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent)
 
 void StringGridModel::setGridRows(int n)
 {
+    if (m_source)
+        return; // the source has the rows
     n = std::max(n, 1);
     if (n == m_rows)
         return;
@@ -45,9 +47,10 @@ void StringGridModel::setGridCols(int n)
     n = std::max(n, 1);
     if (n == m_cols)
         return;
-    std::vector<QString> cells(size_t(m_rows) * size_t(n));
+    const int stored = m_source ? 1 : m_rows; // a source's grid keeps its header row only
+    std::vector<QString> cells(size_t(stored) * size_t(n));
     const int keep = std::min(n, m_cols);
-    for (int r = 0; r < m_rows; ++r)
+    for (int r = 0; r < stored; ++r)
         for (int c = 0; c < keep; ++c)
             cells[size_t(r) * n + c] = std::move(m_cells[size_t(r) * m_cols + c]);
     m_cells.swap(cells);
@@ -59,23 +62,73 @@ QString StringGridModel::cell(int c, int r) const
 {
     if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
         return {};
+    if (m_source && r > 0)
+        return m_source->sourceText(c, r - 1);
     return m_cells[size_t(r) * m_cols + c];
 }
 
 const QString& StringGridModel::cellRef(int c, int r) const
 {
     static const QString none;
-    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
-        return none;
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows || (m_source && r > 0))
+        return none; // a source's text is made when asked for: use cell()
     return m_cells[size_t(r) * m_cols + c];
 }
 
 void StringGridModel::setCell(int c, int r, const QString& text)
 {
-    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
-        return; // beyond the grid: stored nowhere
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows || (m_source && r > 0))
+        return; // beyond the grid, or shown from a source: stored nowhere
     m_cells[size_t(r) * m_cols + c] = text;
     markDirty(r);
+}
+
+void StringGridModel::setSource(const GridSource* source)
+{
+    m_source = source;
+    m_cells.resize(size_t(m_cols)); // the header row; the rest is the source's
+    m_cells.shrink_to_fit();
+    m_hints.clear();
+    m_rows = 1;
+    m_minRowsSinceFlush = 1;
+    m_dirtyFirst = m_dirtyLast = -1;
+    if (m_source)
+        sourceResized();
+    scheduleFlush();
+}
+
+void StringGridModel::sourceResized()
+{
+    if (!m_source)
+        return;
+    const int n = m_source->sourceRows() + 1;
+    if (n == m_rows)
+        return;
+    if (n < m_rows) {
+        m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
+        if (m_dirtyLast >= n)
+            m_dirtyLast = n - 1;
+        if (m_dirtyFirst > m_dirtyLast)
+            m_dirtyFirst = m_dirtyLast = -1;
+    }
+    m_rows = n;
+    scheduleFlush();
+}
+
+void StringGridModel::sourceChanged(int firstGridRow, int lastGridRow)
+{
+    firstGridRow = std::max(firstGridRow, 1);
+    lastGridRow = std::min(lastGridRow, std::min(m_rows, m_minRowsSinceFlush) - 1);
+    if (firstGridRow > lastGridRow)
+        return scheduleFlush();
+    if (m_dirtyFirst < 0) {
+        m_dirtyFirst = firstGridRow;
+        m_dirtyLast = lastGridRow;
+    } else {
+        m_dirtyFirst = std::min(m_dirtyFirst, firstGridRow);
+        m_dirtyLast = std::max(m_dirtyLast, lastGridRow);
+    }
+    scheduleFlush();
 }
 
 void StringGridModel::markDirty(int r)
@@ -164,12 +217,14 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
 
 QString StringGridModel::cellHint(int c, int r) const
 {
+    if (m_source && r > 0)
+        return c >= 0 && c < m_cols && r < m_rows ? m_source->sourceHint(c, r - 1) : QString();
     return m_hints.value(hintKey(c, r));
 }
 
 void StringGridModel::setCellHint(int c, int r, const QString& text)
 {
-    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows)
+    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows || (m_source && r > 0))
         return; // like a cell write past the end: dropped
     if (text.isEmpty())
         m_hints.remove(hintKey(c, r));

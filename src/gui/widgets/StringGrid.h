@@ -20,6 +20,16 @@ public:
     QString kindName() const override { return QStringLiteral("EInvalidGridOperation"); }
 };
 
+// Rows a grid shows from elsewhere (a typed model): row 0 stays the grid's own header, grid row
+// r >= 1 is the source's row r - 1. The grid keeps no copy; it asks when it draws.
+class GridSource {
+public:
+    virtual ~GridSource() = default;
+    virtual int sourceRows() const = 0;
+    virtual QString sourceText(int c, int row) const = 0;
+    virtual QString sourceHint(int c, int row) const = 0;
+};
+
 class StringGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,6 +58,12 @@ public:
     void setHeaderRow(bool on) { m_headerRow = on; }
     bool isHeader(int r) const { return r < m_fixedRows || (m_headerRow && r == 0); }
 
+    // Rows from `source` (null: the grid's own cells again). The source says when it changed.
+    void setSource(const GridSource* source);
+    const GridSource* source() const { return m_source; }
+    void sourceResized();
+    void sourceChanged(int firstGridRow, int lastGridRow);
+
     // Tell the view about everything changed since the last flush.
     void flush();
     void requestFlush() { scheduleFlush(); }
@@ -68,6 +84,7 @@ private:
 
     static quint64 hintKey(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
 
+    const GridSource* m_source = nullptr;
     Styler m_styler;
     bool m_headerRow = false;
     std::vector<QString> m_cells; // row-major, m_rows * m_cols

@@ -19,6 +19,7 @@ class QTimer;
 class QLabel;
 class QAction;
 class StringGrid;
+class ResultLists;
 class CheckRun;
 #include "core/check/RunJournal.h"
 struct CheckAnswer;
@@ -82,25 +83,17 @@ public:
     // Start-up: a run the window started that did not end is offered to go on.
     void OfferResume();
     void ShowStartupNote(const QString& note);
-    // Takes every row of name `d` out of the unregistered and timed-out lists, before its new
-    // answer puts it back where that answer says.
-    void DropFromLists(const QString& d, const CheckAnswer& a, bool detailsOnly);
     // Start-up: says so when no server table can be read (and no service is set).
     void CheckServerTable();
     // Pop-up "继续查询": the last run that was stopped or cut short goes on.
     void mResumeClick();
-    // Pop-up "即将释放": sgAll shows only names on their way back, soonest first.
-    void ShowSoonFree(bool on);
-    // The lists as the filter bar, the sort order and "即将释放" ask; the grids keep their rows.
-    void ApplyViews();
+    // Sorts a list by a column (a second click turns the order round).
     void SortBy(StringGrid* grid, int column);
-    void UpdateCaptions();
-    StringGrid* ShownGrid() const;
-    static QColor StatusColour(const QString& status);
     // Pop-up "重新查询超时域名": the timed-out rows are asked again in place.
     void mRetryBusyClick();
-    // A new last row of sgAll as the batch tab writes it: number, name, characters before the dot.
+    // A new last row of the results as the batch tab writes it: number, name, characters before the dot.
     void AppendName(const QString& name);
+    ResultLists* lists() const { return m_lists; }
 
     // Navigation, placement, links.
     void GoToNClick();
@@ -126,18 +119,17 @@ private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
     void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0);
-    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay);
+    // An answer into its row of the results, if that row still holds the name.
+    void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay, bool inPlace);
     // Runs `names` (or goes on with `resume`, whose lists it restores first).
     // `inPlace`: rows of the lists shown, asked again; their answers replace the old ones.
     void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
-    void BuildFilterBar();
     void FitBatchBox();
     static void FitDropDown(class QComboBox* box);
     // The inputs and the window's place, kept in Config.ini [Inputs] from one start to the next.
     void SaveInputs();
     void RestoreInputs();
-    static QVariant StatusStyle(const StringGrid* g, int c, int r, int role);
     // False (after one message) when the tab's inputs cannot make a run.
     bool CheckInputs(QWidget* tab);
     QStringList TickedTypes() const;
@@ -171,20 +163,9 @@ private:
     class ServerUpdate* m_serverUpdate = nullptr;
     QAction* mRetryBusy = nullptr;
     QAction* mDetails = nullptr;
-    QAction* mSoonFree = nullptr;
     QAction* mResume = nullptr;
     QAction* mCopyNames = nullptr;
-    class QLineEdit* m_filterText = nullptr;
-    class QComboBox* m_statusFilter = nullptr;
-    class QSpinBox* m_lenMin = nullptr;
-    class QSpinBox* m_lenMax = nullptr;
-    class QCheckBox* m_follow = nullptr;
-    bool m_viewFiltered = false;
-    struct Sort {
-        int column = -1;
-        bool ascending = true;
-    };
-    QHash<StringGrid*, Sort> m_sort;
+    ResultLists* m_lists = nullptr;
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     bool m_inputsRestored = false;

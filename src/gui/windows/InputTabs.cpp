@@ -1,0 +1,276 @@
+// The input tabs of the main window: the dictionary combination, one name on many domain
+// types, and the batch list; what they build, how they are checked, and how they are kept
+// from one start to the next.
+#include "gui/windows/MainFrm.h"
+
+#include "ui_MainFrm.h"
+
+#include "core/check/Registrable.h"
+#include "core/check/ResultsModel.h"
+#include "core/dictionary/DictionaryQueries.h"
+#include "core/settings/IniHelper.h"
+#include "core/text/TextRules.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/Pump.h"
+#include "gui/widgets/SqliteHelperUi.h"
+#include "gui/windows/ResultLists.h"
+
+#include <QComboBox>
+#include <QSet>
+#include <QTextBlock>
+
+namespace {
+const QString DomainPrompt = QStringLiteral("请在此处输入要查询的域名"); // the multi-suffix box when empty
+} // namespace
+
+void TFrmMain::LoadDictCategories()
+{
+    FillComboBox(m_ui->cbDict, DictionaryQueries::CategoriesSql(), QStringLiteral("Title"), QStringLiteral("Counter"));
+    m_ui->cbDict->setCurrentIndex(m_ui->cbDict->count() > 2 ? 2 : -1);
+    FitDropDown(m_ui->cbDict);
+    FitBatchBox();
+}
+
+void TFrmMain::FitDropDown(QComboBox* box)
+{
+    // The list that drops down shows whole names, however narrow the box; the box's own
+    // text is whole in its tooltip.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 28);
+    box->setToolTip(box->currentText());
+    connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip, Qt::UniqueConnection);
+}
+
+void TFrmMain::LoadDomainTypes()
+{
+    FillComboBox(m_ui->cbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+    FitDropDown(m_ui->cbDomainType);
+}
+
+void TFrmMain::LoadDomainTypeChecks()
+{
+    FillCheckListBox(m_ui->clbDomainType, DictionaryQueries::DomainTypesSql(), QStringLiteral("Word"), QStringLiteral("Country"));
+}
+
+namespace {
+const QString Inputs = QStringLiteral("Inputs");
+constexpr qsizetype MaxBatchText = 1024 * 1024;
+
+// One line of Config.ini holds the batch text: its line breaks and backslashes escaped.
+QString escapeLines(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n")).remove(QLatin1Char('\r'));
+    return out;
+}
+
+QString unescapeLines(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) {
+            out += text[i + 1] == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : text[i + 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
+void TFrmMain::SaveInputs()
+{
+    // What the user typed and picked, for the next start.
+    WriteIniString(Inputs, QStringLiteral("Prefix"), m_ui->edPrefix->text());
+    WriteIniString(Inputs, QStringLiteral("Suffix"), m_ui->edSuffix->text());
+    WriteIniString(Inputs, QStringLiteral("Category"), QString::number(m_ui->cbDict->currentIndex()));
+    WriteIniString(Inputs, QStringLiteral("DomainType"), QString::number(m_ui->cbDomainType->currentIndex()));
+    WriteIniString(Inputs, QStringLiteral("Ticked"), TickedTypes().join(QLatin1Char('|')));
+    const QString batch = m_ui->memImport->toPlainText();
+    WriteIniString(Inputs, QStringLiteral("Batch"), batch.size() <= MaxBatchText ? escapeLines(batch) : QString());
+    WriteIniString(Inputs, QStringLiteral("Domain"), m_ui->edDomain->text());
+    WriteIniString(Inputs, QStringLiteral("Tab"), QString::number(m_ui->pageInit->currentIndex()));
+    WriteIniString(Inputs, QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void TFrmMain::RestoreInputs()
+{
+    if (std::exchange(m_inputsRestored, true) || ReadIniString(Inputs, QStringLiteral("Tab"), QString()).isEmpty())
+        return; // once per start; never saved: the defaults stand
+    m_ui->edPrefix->setText(ReadIniString(Inputs, QStringLiteral("Prefix"), QString()));
+    m_ui->edSuffix->setText(ReadIniString(Inputs, QStringLiteral("Suffix"), QString()));
+    const int category = ReadIniInteger(Inputs, QStringLiteral("Category"), -1);
+    if (category > 0 && category < m_ui->cbDict->count())
+        m_ui->cbDict->setCurrentIndex(category);
+    const int type = ReadIniInteger(Inputs, QStringLiteral("DomainType"), -1);
+    if (type >= 0 && type < m_ui->cbDomainType->count())
+        m_ui->cbDomainType->setCurrentIndex(type);
+    const QStringList ticked = ReadIniString(Inputs, QStringLiteral("Ticked"), QString()).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        m_ui->clbDomainType->SetChecked(i, ticked.contains(m_ui->clbDomainType->ItemText(i)));
+    m_ui->memImport->setPlainText(unescapeLines(ReadIniString(Inputs, QStringLiteral("Batch"), QString())));
+    const QString domain = ReadIniString(Inputs, QStringLiteral("Domain"), QString());
+    if (!domain.isEmpty())
+        m_ui->edDomain->setText(domain);
+    const int tab = ReadIniInteger(Inputs, QStringLiteral("Tab"), 0);
+    if (tab >= 0 && tab < m_ui->pageInit->count())
+        m_ui->pageInit->setCurrentIndex(tab);
+    const QByteArray geometry = QByteArray::fromBase64(ReadIniString(Inputs, QStringLiteral("Geometry"), QString()).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void TFrmMain::cbDictChange()
+{
+    if (m_ui->cbDict->currentIndex() == 0)
+        m_ui->cbDict->setCurrentIndex(1);
+}
+
+void TFrmMain::btnCleanCheckListBoxClick()
+{
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        m_ui->clbDomainType->SetChecked(i, false);
+}
+
+
+void TFrmMain::BuildCombineList()
+{
+    const QString key = CategoryKey(m_ui->cbDict->currentText());
+    auto words = DictionaryQueries::CategoryWords(key);
+    ResultsModel* results = m_lists->model();
+    results->reserve(int(words->RowCount()));
+    const QString type = DomainSuffix(m_ui->cbDomainType->currentText());
+    int r = 0;
+    while (!words->AtEnd()) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return; // a stopped build keeps only the rows it wrote
+        ++r;
+        const QString name = m_ui->edPrefix->text() + words->FieldValByNameAsString(QStringLiteral("Word")) + m_ui->edSuffix->text();
+        results->append(name + type, r, int(name.size()));
+        words->NextRow();
+    }
+}
+
+void TFrmMain::BuildMultiSuffixList()
+{
+    ResultsModel* results = m_lists->model();
+    const int count = m_ui->clbDomainType->Count();
+    for (int i = 0; i < count; ++i) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        if (!m_ui->clbDomainType->Checked(i))
+            continue;
+        const QString name = DelphiTrim(m_ui->edDomain->text());
+        if (name.isEmpty() || name == DomainPrompt) {
+            m_ui->edDomain->setText(DomainPrompt);
+            return;
+        }
+        // Numbers run on without gaps.
+        results->append(name + DomainSuffix(m_ui->clbDomainType->ItemText(i)), results->size() + 1, int(name.size()));
+    }
+}
+
+void TFrmMain::BuildImportList()
+{
+    // Each line cleaned (scheme, www., path, port, case), each name once; a bare name gets
+    // every domain type ticked on the multi-suffix tab.
+    QStringList suffixes;
+    for (const QString& type : TickedTypes())
+        suffixes << DomainSuffix(type);
+    QTextDocument* doc = m_ui->memImport->document();
+    const int count = doc->blockCount();
+    QSet<QString> seen;
+    int changed = 0, duplicates = 0, shortened = 0;
+    for (int i = 0; i < count; ++i) {
+        ui::ProcessMessages();
+        if (isStopQuery == 1)
+            return;
+        const QString raw = DelphiTrim(doc->findBlockByNumber(i).text());
+        const QString line = CleanDomainLine(raw);
+        if (line.isEmpty())
+            continue;
+        if (line != raw)
+            ++changed;
+        // A name under a registrable domain ("blog.example.com") is asked as that domain: the
+        // registry holds no other object, and its "not found" would read as free.
+        bool below = false;
+        const QString full = line.contains(QLatin1Char('.')) ? RegistrableCandidate(line, &below) : line;
+        shortened += below ? 1 : 0;
+        const QStringList names = line.contains(QLatin1Char('.')) ? QStringList{full} : [&] {
+            QStringList out;
+            for (const QString& s : std::as_const(suffixes))
+                out << line + s;
+            return out;
+        }();
+        for (const QString& name : names) {
+            if (seen.contains(name)) {
+                ++duplicates;
+                continue;
+            }
+            seen.insert(name);
+            AppendName(name);
+        }
+    }
+    QStringList note;
+    if (changed > 0)
+        note << QStringLiteral("整理了 %1 行").arg(changed);
+    if (shortened > 0)
+        note << QStringLiteral("%1 个子域名改为查询其可注册的域名").arg(shortened);
+    if (duplicates > 0)
+        note << QStringLiteral("去掉重复 %1 个").arg(duplicates);
+    m_inputNote = note.join(QStringLiteral("，"));
+}
+
+QStringList TFrmMain::TickedTypes() const
+{
+    QStringList ticked;
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        if (m_ui->clbDomainType->Checked(i))
+            ticked << m_ui->clbDomainType->ItemText(i);
+    return ticked;
+}
+
+bool TFrmMain::CheckInputs(QWidget* tab)
+{
+    // Said once, before anything runs.
+    if (tab == m_ui->tabMultiSuffix) {
+        if (TickedTypes().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
+            return false;
+        }
+        const QString name = DelphiTrim(m_ui->edDomain->text());
+        if (name.isEmpty() || name == DomainPrompt) {
+            m_ui->edDomain->setText(DomainPrompt);
+            ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
+            return false;
+        }
+        return true;
+    }
+    if (tab == m_ui->tabImport) {
+        bool any = false, bare = false;
+        QTextDocument* doc = m_ui->memImport->document();
+        for (int i = 0; i < doc->blockCount(); ++i) {
+            const QString line = CleanDomainLine(doc->findBlockByNumber(i).text());
+            any = any || !line.isEmpty();
+            bare = bare || (!line.isEmpty() && !line.contains(QLatin1Char('.')));
+        }
+        if (!any) {
+            ui::ShowMessage(QStringLiteral("请在左边输入要查询的域名，每行一个。"));
+            return false;
+        }
+        if (bare && TickedTypes().isEmpty()) {
+            ui::ShowMessage(QStringLiteral("有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFrmMain::AppendName(const QString& name)
+{
+    ResultsModel* results = m_lists->model();
+    results->append(name, results->size() + 1);
+}

@@ -1,0 +1,439 @@
+// The run control of the main window: the query buttons, a run from its start to its end,
+// resume, re-check and details, each answer into the results model.
+#include "gui/windows/MainFrm.h"
+
+#include "ui_MainFrm.h"
+
+#include "core/check/CheckClient.h"
+#include "core/check/CheckEngine.h"
+#include "core/check/CheckRun.h"
+#include "core/check/RegistryCheck.h"
+#include "core/check/ResultsModel.h"
+#include "core/settings/IniHelper.h"
+#include "core/text/TextRules.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/StringGrid.h"
+#include "gui/windows/ResultLists.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLockFile>
+#include <QScopeGuard>
+
+namespace {
+const QString Main = QStringLiteral("Main");
+const QString Idle = QStringLiteral("立刻查询");
+const QString Running = QStringLiteral("终止查询");
+} // namespace
+
+void TFrmMain::btnDictClick()
+{
+    RunHandler(&TFrmMain::BuildCombineList);
+}
+
+void TFrmMain::btnMultiTypeClick()
+{
+    if (m_runState == RunState::Idle && !CheckInputs(m_ui->tabMultiSuffix))
+        return;
+    RunHandler(&TFrmMain::BuildMultiSuffixList);
+}
+
+void TFrmMain::sButton3Click()
+{
+    if (m_runState == RunState::Idle && !CheckInputs(m_ui->tabImport))
+        return;
+    RunHandler(&TFrmMain::BuildImportList);
+}
+
+void TFrmMain::sButton2Click()
+{
+    // "Check every domain type": tick them all, then act as the multi-suffix query button
+    // (during a run that means stop, as every query button does).
+    if (!IsRunning())
+        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+            m_ui->clbDomainType->SetChecked(i, true);
+    btnMultiTypeClick();
+}
+
+void TFrmMain::ShowRunState(bool running)
+{
+    // Every query button says what a click does: during a run each one stops it.
+    for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
+        b->setText(running ? Running : Idle);
+}
+
+void TFrmMain::RunHandler(void (TFrmMain::*builder)())
+{
+    // Runs never nest: during a run, or while a stopped run still finishes, a click only stops.
+    if (m_runState != RunState::Idle) {
+        ui::Guard([this] { ToggleQuery(); });
+        return;
+    }
+    m_runSource = builder == &TFrmMain::BuildCombineList       ? QStringLiteral("combine")
+                  : builder == &TFrmMain::BuildMultiSuffixList ? QStringLiteral("multi")
+                                                               : QStringLiteral("import");
+    RunGuarded([this, builder] {
+        ToggleQuery();
+        (this->*builder)();
+        if (isStopQuery == 0)
+            RunQuery();
+    });
+}
+
+void TFrmMain::RunGuarded(const std::function<void()>& body)
+{
+    ++m_runDepth;
+    try {
+        body();
+    } catch (const std::exception& e) {
+        ui::ReportError(e);
+        isStopQuery = 1;
+    }
+    // The run is over, however it ended: the next click starts a new one.
+    m_runState = RunState::Idle;
+    m_lists->updateCaptions();
+    ShowRunState(false);
+    --m_runDepth;
+    if (m_runDepth == 0 && m_closing) {
+        m_closing = false;
+        m_closeConfirmed = true; // asked when the run was cut short
+        close();
+    }
+}
+
+void TFrmMain::ToggleQuery()
+{
+    m_ui->pageDomain->setCurrentIndex(0);
+    if (m_runState != RunState::Idle) {
+        // Stop: nothing new is sent; what was found so far stays in the lists.
+        isStopQuery = 1;
+        m_runState = RunState::Stopping;
+        ShowRunState(false);
+        if (m_run)
+            m_run->Stop();
+        return;
+    }
+    isStopQuery = 0;
+    m_runState = RunState::Running;
+    ShowRunState(true);
+    m_lists->soonFree()->setChecked(false);
+    m_lists->follow()->setChecked(true);
+    m_lists->clear();
+}
+
+void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore)
+{
+    m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
+    // The estimate rests on this session's pace: answers replayed from the journal took no time.
+    const int doneNow = done - doneBefore;
+    if (done < total && doneNow > 0) {
+        const qint64 left = elapsedMs / doneNow * (total - done) / 1000;
+        m_panel1->setText(QStringLiteral("预计剩余 %1").arg(FormatDuration(left)));
+    } else if (done >= total && total > 0) {
+        m_panel1->setText(QStringLiteral("完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
+    } else {
+        m_panel1->clear();
+    }
+}
+
+void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool detailsOnly, bool replay, bool inPlace)
+{
+    ResultsModel* results = m_lists->model();
+    const int i = ResultLists::modelRowOf(r);
+    // An answer belongs to its own row: if that row no longer holds the name, it lands nowhere.
+    if (i < 0 || i >= results->size() || results->at(i).name != d)
+        return;
+    const auto how = detailsOnly ? ResultsModel::Answer::Details : inPlace ? ResultsModel::Answer::InPlace : ResultsModel::Answer::Run;
+    results->apply(i, a, how, QDate::currentDate());
+    if (!detailsOnly && !replay && m_lists->follow()->isChecked())
+        m_ui->sgAll->SetRow(r);
+}
+
+void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly, bool inPlace)
+{
+    const ResultsModel* results = m_lists->model();
+    if (rows.isEmpty())
+        for (int i = 0; i < results->size(); ++i)
+            rows << i + 1;
+    if (rows.isEmpty())
+        return;
+    QList<JournalName> names;
+    names.reserve(rows.size());
+    for (int r : std::as_const(rows)) {
+        const ResultEntry& e = results->at(ResultLists::modelRowOf(r));
+        names.append(JournalName{r, e.name, QString::number(e.number), QString::number(e.length)});
+    }
+    RunChecks(names, std::nullopt, detailsOnly, inPlace);
+}
+
+std::shared_ptr<RunJournal> TFrmMain::Journal()
+{
+    if (!m_journal && !m_journalTried) {
+        m_journalTried = true;
+        auto j = std::make_shared<RunJournal>(RunJournal::DefaultPath());
+        QString notice;
+        const bool ok = j->Open(&notice);
+        if (!notice.isEmpty())
+            ui::ShowMessage(notice);
+        if (ok) {
+            m_journal = std::move(j);
+            // One window per journal: a second one keeps its own runs and touches no other.
+            m_journalLock = std::make_unique<QLockFile>(m_journal->path() + QStringLiteral(".lock"));
+            m_journalLock->setStaleLockTime(0);
+            m_journalShared = !m_journalLock->tryLock(0);
+        }
+    }
+    return m_journal;
+}
+
+void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace)
+{
+    // With a service address the registrar's service answers; without one, the registries do.
+    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
+    QString tableWarning;
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
+    if (!checker) {
+        ui::ShowMessage(tableWarning.isEmpty() ? ServiceUrlHelp : tableWarning);
+        return;
+    }
+    if (!tableWarning.isEmpty())
+        ui::ShowMessage(tableWarning);
+    EngineSettings settings = EngineSettings::FromConfig();
+    if (m_pauseMs >= 0)
+        settings.serverGapMs = m_pauseMs;
+    if (detailsOnly)
+        settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
+    if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
+        return;
+    // Details refine rows of a run already kept; they are no run of their own.
+    std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
+    CheckRun run(std::move(checker), settings, journal);
+    CheckEngine& engine = run.engine();
+    QStringList notes;
+    if (!engine.dnsError().isEmpty())
+        notes << engine.dnsError() + QStringLiteral("，不做 DNS 预查");
+    if (!detailsOnly && !run.recording())
+        notes << QStringLiteral("未记录进度");
+    if (const QString input = std::exchange(m_inputNote, QString()); !input.isEmpty() && !resume && !inPlace && !detailsOnly)
+        notes.prepend(input);
+    auto showNotes = [&] {
+        QStringList shown = notes;
+        if (!engine.downHosts().isEmpty())
+            shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
+        m_panel2->setText(shown.join(QStringLiteral("；")));
+    };
+    showNotes();
+    connect(&engine, &CheckEngine::hostDown, this, showNotes);
+    connect(&engine, &CheckEngine::dnsOff, this, [&](const QString& why) {
+        notes << why;
+        showNotes();
+    });
+    connect(&run, &CheckRun::journalFailed, this, [&](const QString&) {
+        notes << QStringLiteral("未记录进度");
+        showNotes();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    if (resume) {
+        // The lists come back as they were: every row in its place, the answered ones filled
+        // in, the two other lists in the order their answers came.
+        run.Load(*resume);
+        ResultsModel* results = m_lists->model();
+        results->clear();
+        results->reserve(int(run.names().size()));
+        for (const JournalName& n : run.names()) {
+            if (n.row < 1)
+                continue;
+            const int number = n.number.isEmpty() ? n.row : n.number.toInt();
+            if (n.row == results->size() + 1) {
+                results->append(n.name, number, n.length.toInt(), n.row);
+            } else {
+                results->ensureRows(n.row); // a run of a few rows leaves the others empty
+                results->setRow(n.row - 1, n.name, number, n.length.toInt(), n.row);
+            }
+        }
+        run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true, false); });
+        m_lists->updateCaptions();
+    } else if (inPlace && m_listRun) {
+        run.Continue(*m_listRun, names);
+    } else {
+        run.Begin(inPlace ? QStringLiteral("retry") : m_runSource, CheckRun::SettingsText(settings, serviceUrl), names);
+    }
+    const int before = run.answered();
+    run.setAnswered([&, inPlace](int r, const QString& d, const CheckAnswer& a) {
+        // Asked again in place: the row leaves the lists its new answer no longer names.
+        ApplyAnswer(r, d, a, detailsOnly, false, inPlace);
+        ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), clock.elapsed(), before);
+    });
+    ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), 0, before);
+    QEventLoop loop;
+    connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
+    m_run = &run;
+    auto forget = qScopeGuard([this] { m_run = nullptr; });
+    if (m_closing)
+        run.Interrupt();
+    else if (isStopQuery == 1)
+        run.Stop();
+    run.Start();
+    if (!run.isFinished())
+        loop.exec();
+    if (engine.isStopping() && run.answered() < run.total())
+        m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
+    if (!detailsOnly) {
+        m_unsaved = true;
+        if (run.runId())
+            m_listRun = run.journalRun();
+    }
+}
+
+bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainChecker& checker, const EngineSettings& settings)
+{
+    // The busiest server sets the pace: its names, one gap apart.
+    constexpr qint64 warnAfterS = 30 * 60;
+    const qint64 gap = std::max(1, settings.serverGapMs);
+    if (qint64(names.size()) * gap / 1000 <= warnAfterS)
+        return true; // not even one server in a row would take that long
+    // Each server and domain type also answers its two test names (registered, surely free).
+    QHash<QString, int> perServer;
+    QSet<QString> tested;
+    int busiest = 0;
+    for (const JournalName& n : names) {
+        int& count = perServer[checker.ServerOf(n.name)];
+        ++count;
+        if (settings.selfTest) {
+            const DomainChecker::SelfTest t = checker.SelfTestFor(n.name);
+            if (!t.name.isEmpty() && !tested.contains(t.key)) {
+                tested.insert(t.key);
+                count += 2;
+            }
+        }
+        busiest = std::max(busiest, count);
+    }
+    const qint64 seconds = qint64(busiest) * gap / 1000;
+    if (seconds <= warnAfterS)
+        return true;
+    return ui::Ask(QStringLiteral("约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
+                   QStringLiteral("开始"), QStringLiteral("取消"));
+}
+
+void TFrmMain::CheckServerTable()
+{
+    // Like a missing dictionary, a missing server table is said at start-up, not at each name.
+    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty())
+        return;
+    QString warning;
+    if (ServerTable::Default(&warning).size() == 0 || !warning.isEmpty())
+        ui::ShowMessage(warning);
+}
+
+void TFrmMain::ShowStartupNote(const QString& note)
+{
+    const QString now = m_panel2->text();
+    m_panel2->setText(now.isEmpty() ? note : now + QStringLiteral("；") + note);
+}
+
+void TFrmMain::OfferResume()
+{
+    // A run the window started that did not end (a crash, a kill, a close during the run).
+    const std::shared_ptr<RunJournal> journal = Journal();
+    if (!journal || m_runState != RunState::Idle)
+        return;
+    if (m_journalShared) {
+        ShowStartupNote(QStringLiteral("另一个窗口正在使用进度记录：本窗口不继续它的查询"));
+        return;
+    }
+    const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
+    if (!last)
+        return;
+    const QString text = QStringLiteral("继续上次查询？（已查询 %1 / %2，未注册 %3）").arg(last->answered).arg(last->total).arg(last->freeCount);
+    if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("放弃"))) {
+        journal->SetState(last->id, QStringLiteral("stopped"));
+        return;
+    }
+    ResumeRun(*last);
+}
+
+void TFrmMain::mResumeClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
+    }
+    const std::shared_ptr<RunJournal> journal = Journal();
+    const std::optional<JournalRun> last =
+        journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
+    if (!last || last->answered >= last->total) {
+        ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
+        return;
+    }
+    ResumeRun(*last);
+}
+
+void TFrmMain::ResumeRun(const JournalRun& run)
+{
+    m_runSource = run.source;
+    m_listRun = run;
+    RunGuarded([this, run] {
+        ToggleQuery(); // a running state and empty lists
+        RunChecks({}, run, false);
+    });
+}
+
+QStringList TFrmMain::WindowSources()
+{
+    return {QStringLiteral("combine"), QStringLiteral("multi"), QStringLiteral("import"), QStringLiteral("retry")};
+}
+
+void TFrmMain::mRetryBusyClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
+    }
+    // The timed-out rows are asked again in place: every other row and list stays as it is.
+    QList<int> rows;
+    for (int i : m_lists->rowsWith(DomainStatus::TimedOut))
+        rows << i + 1;
+    if (rows.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("没有查询超时的域名。"));
+        return;
+    }
+    RunRowsInPlace(rows, false);
+}
+
+void TFrmMain::RunRowsInPlace(const QList<int>& rows, bool detailsOnly)
+{
+    RunGuarded([this, rows, detailsOnly] {
+        isStopQuery = 0;
+        m_runState = RunState::Running;
+        ShowRunState(true);
+        m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
+        // Each row leaves the timed-out list when its new answer comes, unless it times out again.
+        RunQuery(rows, detailsOnly, !detailsOnly);
+    });
+}
+
+void TFrmMain::mDetailsClick()
+{
+    if (m_runState != RunState::Idle) {
+        ToggleQuery();
+        return;
+    }
+    // The selected rows, or every registered row when none is.
+    QList<int> rows;
+    QList<int> picked = m_lists->selectedRows();
+    if (picked.isEmpty())
+        picked = m_lists->rowsWith(DomainStatus::Taken);
+    for (int i : std::as_const(picked))
+        rows << i + 1;
+    if (rows.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("没有已注册的域名可查询注册详情。"));
+        return;
+    }
+    RunRowsInPlace(rows, true);
+}
+
