@@ -66,6 +66,19 @@ double resumeLoad(int count)
         }
         journal.Flush();
     }
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
+        QElapsedTimer t;
+        t.start();
+        RunJournal j(RunJournal::DefaultPath());
+        j.Open(nullptr);
+        const qint64 open = t.restart();
+        const auto last = j.Latest({QStringLiteral("running")});
+        const qint64 latest = t.restart();
+        const auto names = j.Names(last->id);
+        const qint64 n = t.restart();
+        const auto answers = j.Answers(last->id);
+        std::printf("open %lld ms, latest %lld ms, names %lld ms, answers %lld ms\n", open, latest, n, qint64(t.elapsed()));
+    }
     AppWindows windows = CreateWindows();
     TFrmMain* w = windows.main.get();
     ui::testing::queueInput(QStringLiteral("继续"));

@@ -133,8 +133,18 @@ TEST_F(Results, AJournalsReplayRebuildsTheSameRows)
     ResultsModel replayed;
     for (const JournalName& n : journal.Names(run))
         replayed.append(n.name, n.number.toInt(), n.length.toInt(), n.row);
+    // The views hear of a replay once, when it is over.
+    int told = 0;
+    QObject::connect(&replayed, &ResultsModel::listChanged, [&](ResultList, int first) {
+        EXPECT_EQ(first, 0);
+        ++told;
+    });
+    replayed.beginBatch();
     for (const JournalAnswer& a : journal.Answers(run))
         replayed.apply(a.row - 1, a.answer, ResultsModel::Answer::Run, Today);
+    EXPECT_EQ(told, 0);
+    replayed.endBatch();
+    EXPECT_EQ(told, 2);
     for (ResultList l : {ResultList::All, ResultList::Free, ResultList::TimedOut}) {
         ASSERT_EQ(replayed.listSize(l), model.listSize(l));
         for (int p = 0; p < model.listSize(l); ++p) {

@@ -52,6 +52,7 @@ void CheckRun::Replay(const Answered& replay, bool finalOnly)
     // Rows are mostly 1..n: a table by row finds each answer's name.
     QHash<int, qsizetype> at;
     at.reserve(m_names.size());
+    m_done.reserve(m_names.size());
     for (qsizetype i = 0; i < m_names.size(); ++i)
         at.insert(m_names[i].row, i);
     for (JournalAnswer& j : m_loaded) {

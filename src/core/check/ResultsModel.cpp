@@ -119,7 +119,7 @@ void ResultsModel::join(int i, ResultList l)
         return; // already listed: it keeps its place
     e.seq[k] = m_nextSeq++;
     m_order[k].emplace_back(e.seq[k], i);
-    emit listChanged(l, int(m_order[k].size()) - 1);
+    listMoved(l, int(m_order[k].size()) - 1);
 }
 
 void ResultsModel::leave(int i, ResultList l)
@@ -136,7 +136,7 @@ void ResultsModel::leave(int i, ResultList l)
         return;
     const int pos = int(it - order.begin());
     order.erase(it);
-    emit listChanged(l, pos);
+    listMoved(l, pos);
 }
 
 void ResultsModel::apply(int i, const CheckAnswer& a, Answer how, const QDate& today)
@@ -148,7 +148,7 @@ void ResultsModel::apply(int i, const CheckAnswer& a, Answer how, const QDate& t
     if (how == Answer::Details && !verdict) {
         // No verdict: the row keeps the one it has, and says what the details query got.
         e.detailsNote = EvidenceText(a.evidence);
-        emit dataChanged(index(i, ColStatus), index(i, ColStatus), {Qt::ToolTipRole});
+        changed(i, i, {Qt::ToolTipRole});
         return;
     }
     if (how != Answer::Run) {
@@ -161,13 +161,50 @@ void ResultsModel::apply(int i, const CheckAnswer& a, Answer how, const QDate& t
     e.detailsNote.clear();
     e.details = a.details.isEmpty() ? nullptr : std::make_shared<const DomainDetails>(a.details);
     e.lifecycle = LifecycleOf(a.details, today);
-    emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+    changed(i, i);
     if (how == Answer::Details && a.status == DomainStatus::Taken)
         return;
     if (a.listFree)
         join(i, ResultList::Free);
     if (a.listTimedOut)
         join(i, ResultList::TimedOut);
+}
+
+void ResultsModel::changed(int first, int last, const QList<int>& roles)
+{
+    if (m_batch == 0) {
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1), roles);
+        return;
+    }
+    m_batchFirst = m_batchFirst < 0 ? first : std::min(m_batchFirst, first);
+    m_batchLast = std::max(m_batchLast, last);
+}
+
+void ResultsModel::listMoved(ResultList l, int first)
+{
+    if (m_batch == 0) {
+        emit listChanged(l, first);
+        return;
+    }
+    int& from = m_batchList[size_t(l) - 1];
+    from = from < 0 ? first : std::min(from, first);
+}
+
+void ResultsModel::beginBatch()
+{
+    ++m_batch;
+}
+
+void ResultsModel::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0)
+        return;
+    if (m_batchFirst >= 0)
+        emit dataChanged(index(m_batchFirst, 0), index(m_batchLast, ColumnCount - 1));
+    for (ResultList l : {ResultList::Free, ResultList::TimedOut})
+        if (const int first = std::exchange(m_batchList[size_t(l) - 1], -1); first >= 0)
+            emit listChanged(l, first);
+    m_batchFirst = m_batchLast = -1;
 }
 
 QString ResultsModel::statusHint(int i) const

@@ -69,6 +69,9 @@ public:
     void ensureRows(int count);
     void setRow(int i, const QString& name, int number, int length, int journalRow);
     void apply(int i, const CheckAnswer& a, Answer how, const QDate& today);
+    // Many answers at once (a replay): views hear of them once, at the end.
+    void beginBatch();
+    void endBatch();
 
     // The tooltip of a row's status: the evidence, then what details said.
     QString statusHint(int i) const;
@@ -93,6 +96,8 @@ private:
     void leave(int i, ResultList l);
     void setStatus(ResultEntry& e, DomainStatus s, bool answered);
     QString intern(const QString& s);
+    void changed(int first, int last, const QList<int>& roles = {});
+    void listMoved(ResultList l, int first);
 
     std::vector<ResultEntry> m_rows;
     // Per list: (seq, row) in arrival order, so a row's place is found by its seq.
@@ -100,5 +105,8 @@ private:
     quint32 m_nextSeq = 1;
     std::array<int, 6> m_counts{};
     int m_answered = 0;
-    QHash<QString, QString> m_pool; // evidence texts repeat across a run: one copy each
+    QHash<QString, QString> m_pool;
+    int m_batch = 0;
+    int m_batchFirst = -1, m_batchLast = -1;
+    std::array<int, 2> m_batchList{-1, -1}; // evidence texts repeat across a run: one copy each
 };

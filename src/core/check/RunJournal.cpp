@@ -592,8 +592,9 @@ QList<JournalName> RunJournal::Names(qint64 run) const
         return out;
     TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name, number, length FROM names WHERE run = ? ORDER BY row"));
     s.BindText(1, num(run));
+    QString length; // a few lengths over and over
     while (s.Step())
-        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)});
+        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3, length)});
     return out;
 }
 
@@ -609,26 +610,32 @@ QList<JournalAnswer> RunJournal::Answers(qint64 run) const
                                                " FROM answers WHERE run = ?"));
     s.BindText(1, num(run));
     std::vector<std::pair<qint64, JournalAnswer>> rows;
+    // Most columns repeat from row to row (status, server, evidence, dates): shared, not copied.
+    QString last[14];
+    QDate lastDate[3];
     while (s.Step()) {
         JournalAnswer j;
         j.row = int(s.ColumnInt(0));
         CheckAnswer& a = j.answer;
-        a.status = StatusOfKey(s.ColumnText(2));
+        a.status = StatusOfKey(s.ColumnText(2, last[2]));
         a.listFree = s.ColumnInt(3) != 0;
         a.listTimedOut = s.ColumnInt(4) != 0;
-        a.evidence = Evidence{sourceOfKey(s.ColumnText(5)), s.ColumnText(6), s.ColumnText(7)};
-        a.details.registrar = s.ColumnText(8);
-        const QString created = s.ColumnText(9), expires = s.ColumnText(10), changed = s.ColumnText(11);
-        if (!created.isEmpty())
-            a.details.created = QDate::fromString(created, Qt::ISODate);
-        if (!expires.isEmpty())
-            a.details.expires = QDate::fromString(expires, Qt::ISODate);
-        if (!changed.isEmpty())
-            a.details.changed = QDate::fromString(changed, Qt::ISODate);
+        a.evidence = Evidence{sourceOfKey(s.ColumnText(5, last[5])), s.ColumnText(6, last[6]), s.ColumnText(7, last[7])};
+        a.details.registrar = s.ColumnText(8, last[8]);
+        QDate* dates[] = {&a.details.created, &a.details.expires, &a.details.changed};
+        for (int k = 0; k < 3; ++k) {
+            const QString before = last[9 + k];
+            const QString text = s.ColumnText(9 + k, last[9 + k]);
+            if (text.isEmpty())
+                continue;
+            if (text.constData() != before.constData())
+                lastDate[k] = QDate::fromString(text, Qt::ISODate);
+            *dates[k] = lastDate[k];
+        }
         const qint64 flags = s.ColumnInt(12);
         a.details.redemption = flags & 1;
         a.details.pendingDelete = flags & 2;
-        const QString statuses = s.ColumnText(13);
+        const QString statuses = s.ColumnText(13, last[13]);
         if (!statuses.isEmpty())
             a.details.statuses = statuses.split(QLatin1Char('\n'));
         rows.emplace_back(s.ColumnInt(1), std::move(j));

@@ -212,6 +212,17 @@ QString TSQLiteStatement::ColumnText(int i) const
     return p ? QString(reinterpret_cast<const QChar*>(p), api().column_bytes16(m_stmt, i) / 2) : QString();
 }
 
+QString TSQLiteStatement::ColumnText(int i, QString& last) const
+{
+    const void* p = api().column_text16(m_stmt, i);
+    if (!p)
+        return QString();
+    const qsizetype n = api().column_bytes16(m_stmt, i) / 2;
+    if (last.size() != n || QStringView(static_cast<const char16_t*>(p), n) != QStringView(last))
+        last = QString(reinterpret_cast<const QChar*>(p), n);
+    return last;
+}
+
 // --- result table ------------------------------------------------------------------------------
 
 namespace {

@@ -80,6 +80,9 @@ public:
     // The current row's columns, read as they stream (no copy of the whole result).
     qint64 ColumnInt(int i) const;
     QString ColumnText(int i) const;
+    // The same, but `last` itself when the text is the same: values repeated row after row
+    // share one string instead of one copy each.
+    QString ColumnText(int i, QString& last) const;
 
 private:
     TSQLiteDatabase& m_db;

@@ -3,6 +3,7 @@
 // shows the three result lists.
 
 #include <QColor>
+#include <QDate>
 #include <QHash>
 #include <QMainWindow>
 #include <QVariant>
@@ -179,4 +180,5 @@ private:
     bool m_closing = false;
     int m_runDepth = 0;
     int m_pauseMs = -1;
+    QDate m_today;
 };

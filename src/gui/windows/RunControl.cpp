@@ -147,7 +147,7 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
     if (i < 0 || i >= results->size() || results->at(i).name != d)
         return;
     const auto how = detailsOnly ? ResultsModel::Answer::Details : inPlace ? ResultsModel::Answer::InPlace : ResultsModel::Answer::Run;
-    results->apply(i, a, how, QDate::currentDate());
+    results->apply(i, a, how, m_today);
     if (!detailsOnly && !replay && m_lists->follow()->isChecked())
         m_ui->sgAll->SetRow(r);
 }
@@ -201,6 +201,7 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     }
     if (!tableWarning.isEmpty())
         ui::ShowMessage(tableWarning);
+    m_today = QDate::currentDate(); // the lifecycle's day: asking the clock per answer costs more than the answer
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
@@ -256,7 +257,9 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
                 results->setRow(n.row - 1, n.name, number, n.length.toInt(), n.row);
             }
         }
+        results->beginBatch();
         run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true, false); });
+        results->endBatch();
         m_lists->updateCaptions();
     } else if (inPlace && m_listRun) {
         run.Continue(*m_listRun, names);
