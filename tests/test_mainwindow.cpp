@@ -15,6 +15,11 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Skins.h"
 #include "ui_MainFrm.h"
+#include "core/CrashReport.h"
+#include "core/settings/AppPaths.h"
+#include <QDir>
+#include <QLabel>
+#include <csignal>
 
 #include <QFile>
 #include <QTest>
@@ -212,5 +217,36 @@ TEST_F(MainWindow, CheckSettingsDialogReadsAndWritesConfig)
     EXPECT_FALSE(s.selfTest);
     EXPECT_EQ(s.dnsServer, QStringLiteral("127.0.0.1:5353"));
     EXPECT_TRUE(w->findChild<QAction*>(QStringLiteral("menuCheckSettings")));
+}
+} // namespace
+
+namespace {
+// A fatal signal leaves a report with the version and the signal; the next start names it
+// once, and it stays where it was said to be.
+TEST_F(MainWindow, ACrashLeavesAReportTheNextStartNamesOnce)
+{
+    const QString folder = AppPaths::UserDataDir();
+    // SIGABRT: a sanitizer leaves that one to the default action, so the child dies of it.
+    EXPECT_EXIT(
+        {
+            crash::Install(folder);
+            raise(SIGABRT);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    QFile report(QDir(folder).filePath(QStringLiteral("crash-report.txt")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    report.close();
+    EXPECT_TRUE(text.startsWith("Quillmere " QUILLMERE_VERSION "\nsignal 6 (SIGABRT)\n")) << text.constData();
+
+    start();
+    auto* notes = windows.main->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
+    QTRY_VERIFY(notes->text().contains(QStringLiteral("上次程序意外退出，报告在 ")));
+    const QString kept = notes->text().section(QStringLiteral("报告在 "), 1).section(QStringLiteral("；"), 0, 0);
+    EXPECT_TRUE(QFile::exists(QDir::fromNativeSeparators(kept))) << kept.toStdString();
+    windows.main.reset();
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windows.main->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("意外退出")));
 }
 } // namespace

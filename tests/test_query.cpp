@@ -36,6 +36,13 @@ namespace {
 
 using Reply = LocalService::Reply;
 
+// The one question asked was the offer to go on, naming when, the tab and the counts.
+bool askedToResume(const QString& tabAndCounts)
+{
+    const QStringList asked = ui::testing::shownTexts(QStringLiteral("ask"));
+    return asked.size() == 1 && asked[0].startsWith(QStringLiteral("继续上次查询？（20")) && asked[0].endsWith(tabAndCounts);
+}
+
 Reply body(const QByteArray& b, int delayMs = 0)
 {
     Reply r;
@@ -398,9 +405,10 @@ TEST_F(Query, WholeRunSortsTheAnswers)
     EXPECT_EQ(f()->sgBusy->CellHint(3, 1), QStringLiteral("服务: 213"));
     EXPECT_EQ(f()->sgAll->model()->data(f()->sgAll->model()->index(2, 3), Qt::ToolTipRole).toString(), QStringLiteral("服务: 211"));
 
-    // A new start empties the lists and sets both counts back to 0.
+    // A new start (the results not kept: agreed to) empties the lists and sets both counts back to 0.
     service.setAnswers({}, "200 211");
     importNames(QStringLiteral("x.com"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     click(f()->sButton3);
     EXPECT_EQ(f()->sgUReg->RowCount(), 1);
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(0)"));
@@ -513,12 +521,115 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
 
     // "继续查询" goes on with the stopped run: only third.com is asked, and the lists grow on.
     ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("继续"));
     w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
     EXPECT_EQ(service.domains(), Q({"first.com", "second.com", "third.com"}));
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com", "3|third.com"}));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 3 / 3，未注册 3"));
     w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有可以继续的查询。")});
+}
+
+// What the window shows of its results: the three lists, their captions and the status bar.
+QStringList shownState(TFrmMain* w)
+{
+    Ui::FrmMain* f = w->form();
+    QStringList out = GridRows(f->sgAll, 4) + GridRows(f->sgUReg, 2) + GridRows(f->sgBusy, 2);
+    for (int i = 0; i < 3; ++i)
+        out << f->pageDomain->tabText(i);
+    for (const char* p : {"stabarPanel0", "stabarPanel1", "stabarPanel2"})
+        out << w->findChild<QLabel*>(QString::fromLatin1(p))->text();
+    return out;
+}
+
+// Results neither saved nor exported are replaced only with consent; a cancel anywhere on the
+// way leaves the window exactly as it was.
+TEST_F(Query, ANewRunAsksBeforeReplacingUnsavedResults)
+{
+    service.setAnswers({{QStringLiteral("a.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("a.com\nb.com"));
+    click(f()->sButton3);
+    const QStringList before = shownState(w);
+    ASSERT_EQ(GridRows(f()->sgAll, 2).size(), 3);
+
+    importNames(QStringLiteral("c.com"));
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("取消"));
+    click(f()->sButton3);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("当前结果尚未保存。")});
+    EXPECT_EQ(shownState(w), before);
+
+    // Agreed to, then declined at the estimate of a long run: still nothing changed.
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << QStringLiteral("m%1.com").arg(i);
+    importNames(many.join(QLatin1Char('\n')));
+    w->setQueryPauseMs(5000);
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
+    ui::testing::queueInput(QStringLiteral("取消"));
+    click(f()->sButton3);
+    ASSERT_EQ(ui::testing::shownTexts(QStringLiteral("ask")).size(), 2);
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask"))[1].startsWith(QStringLiteral("约 1000 个域名")));
+    EXPECT_EQ(shownState(w), before);
+    EXPECT_EQ(service.domains(), Q({"a.com", "b.com"}));
+
+    // "保存": the results are saved first, then the new run starts.
+    w->setQueryPauseMs(10);
+    importNames(QStringLiteral("c.com"));
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("保存"));
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    ui::testing::queueInput(path(QStringLiteral("before.csv")));
+    click(f()->sButton3);
+    EXPECT_TRUE(readFile(QStringLiteral("before.csv")).contains("2,b.com,1,已经注册"));
+    EXPECT_EQ(GridRows(f()->sgAll, 2).mid(1), Q({"1|c.com"}));
+
+    // Saved results are replaced without a question; so are those of a cancelled save never.
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    ui::testing::queueInput(path(QStringLiteral("c.csv")));
+    f()->menuSaveResults->trigger();
+    importNames(QStringLiteral("d.com"));
+    click(f()->sButton3);
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
+    EXPECT_EQ(GridRows(f()->sgAll, 2).mid(1), Q({"1|d.com"}));
+}
+
+// "继续查询" names the run; going on brings back the input it was started with, on its tab.
+TEST_F(Query, AResumeRestoresTheRunsInputAndTab)
+{
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("second.com"))
+            click(f()->sButton3); // stop
+        return body("200 210");
+    });
+    const QString input = QStringLiteral("first.com\nsecond.com\nthird.com");
+    importNames(input);
+    click(f()->sButton3);
+    f()->memImport->setPlainText(QStringLiteral("other.com"));
+    f()->pageInit->setCurrentWidget(f()->tabCombine);
+
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    const QStringList asked = ui::testing::shownTexts(QStringLiteral("ask"));
+    ASSERT_EQ(asked.size(), 1) << "going on with the lists shown replaces nothing";
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("继续这次查询？（") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("批量输入查询，已查询 2 / 3，未注册 2）"))) << asked[0].toStdString();
+    EXPECT_EQ(f()->pageInit->currentWidget(), f()->tabImport);
+    EXPECT_EQ(f()->memImport->toPlainText(), input);
+    EXPECT_EQ(service.domains(), Q({"first.com", "second.com", "third.com"}));
+}
+
+// The inputs are written when they change, not only at close: a crash keeps them.
+TEST_F(Query, InputsAreKeptSoonAfterTheyChange)
+{
+    importNames(QStringLiteral("kept.com"));
+    f()->edPrefix->setText(QStringLiteral("pre"));
+    QTRY_COMPARE_WITH_TIMEOUT(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Batch"), {}), QStringLiteral("kept.com"), 10000);
+    EXPECT_EQ(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Prefix"), {}), QStringLiteral("pre"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Tab"), {}), QStringLiteral("2"));
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)
@@ -553,6 +664,7 @@ TEST_F(Query, RunsDoNotNestAClickDuringARunOnlyStops)
 
     // The click after that starts a new run.
     service.setAnswers({}, "200 210");
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     click(f()->sButton3);
     EXPECT_EQ(service.domains(), Q({"outer1.com", "outer1.com", "outer2.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
@@ -679,7 +791,7 @@ TEST_F(Query, AfterAKillTheNextStartGoesOnWithoutAskingTwice)
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
     reopen();
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 5 / 12，未注册 1）")});
+    EXPECT_TRUE(askedToResume(QStringLiteral("批量输入查询，已查询 5 / 12，未注册 1）"))) << ui::testing::shownTexts(QStringLiteral("ask")).join(QLatin1Char('|')).toStdString();
     // Only the name under way at the kill is asked a second time.
     EXPECT_EQ(service.domains().mid(12), names.mid(killAt - 1));
     EXPECT_EQ(GridRows(f()->sgAll, 4), whole);
@@ -709,6 +821,7 @@ TEST_F(Query, ClosingDuringARunAsksAndTheNextStartGoesOn)
         }
         return body(d == QLatin1String("b.com") ? "200 211" : "200 210");
     });
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     click(f()->sButton3);
     EXPECT_EQ(service.domains().mid(3), Q({"a.com", "b.com"}));
     EXPECT_FALSE(w->isVisible());
@@ -718,7 +831,7 @@ TEST_F(Query, ClosingDuringARunAsksAndTheNextStartGoesOn)
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
     reopen();
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 2 / 3，未注册 1）")});
+    EXPECT_TRUE(askedToResume(QStringLiteral("批量输入查询，已查询 2 / 3，未注册 1）"))) << ui::testing::shownTexts(QStringLiteral("ask")).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(service.domains().mid(5), Q({"c.com"}));
     EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|a.com|1|尚未注册", "2|b.com|1|已经注册", "3|c.com|1|尚未注册"}));
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|a.com", "2|c.com"}));
@@ -824,7 +937,7 @@ TEST_F(Query, PruningKeepsUnfinishedRunsAndTheLastFinishedOnes)
     }
     ui::testing::queueInput(QStringLiteral("放弃"));
     reopen();
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("继续上次查询？（已查询 0 / 1，未注册 0）")});
+    EXPECT_TRUE(askedToResume(QStringLiteral("批量输入查询，已查询 0 / 1，未注册 0）"))) << ui::testing::shownTexts(QStringLiteral("ask")).join(QLatin1Char('|')).toStdString();
 }
 
 // A second window on the same journal offers nothing of the first's run and changes nothing of it.

@@ -1232,6 +1232,7 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     // A DNS set-up error stays in view after the progress has moved on.
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\nDnsServer=nowhere\r\n");
     f->memImport->setPlainText(QStringLiteral("free.com\ntaken.com"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     QTest::mouseClick(f->sButton3, Qt::LeftButton);
     EXPECT_EQ(GridRows(f->sgAll, 4).mid(1), Q({"1|free.com|4|尚未注册", "2|taken.com|5|已经注册"}));
     auto* notes = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));

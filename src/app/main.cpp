@@ -1,4 +1,6 @@
 #include "app/CheckCommand.h"
+#include "core/CrashReport.h"
+#include "core/settings/AppPaths.h"
 #include "core/Version.h"
 #include "gui/windows/MainFrm.h"
 #include "core/sqlite/SQLiteLib.h"
@@ -43,6 +45,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     InstallQtTranslation();
+    crash::Install(AppPaths::UserDataDir());
     if (!loadFailure.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);
         return 1;

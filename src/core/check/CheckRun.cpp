@@ -24,11 +24,11 @@ QString CheckRun::SettingsText(const EngineSettings& s, const QString& serviceUr
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-void CheckRun::Begin(const QString& source, const QString& settings, const QList<JournalName>& names)
+void CheckRun::Begin(const QString& source, const QString& settings, const QList<JournalName>& names, const QString& input)
 {
     m_names = names;
     if (m_journal && !m_journal->failed())
-        m_runId = m_journal->BeginRun(source, settings, names);
+        m_runId = m_journal->BeginRun(source, settings, names, input);
 }
 
 void CheckRun::Resume(const JournalRun& run, const Answered& replay, bool finalOnly)

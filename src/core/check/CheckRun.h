@@ -27,7 +27,8 @@ public:
 
     void setAnswered(Answered a) { m_answered = std::move(a); }
     // A new run over `names`.
-    void Begin(const QString& source, const QString& settings, const QList<JournalName>& names);
+    // `input`: what the window's inputs were, kept with the run for a resume.
+    void Begin(const QString& source, const QString& settings, const QList<JournalName>& names, const QString& input = {});
     // Goes on with `run` of the journal: `replay` gets each answer it holds, in the order they
     // came, at once; Start() then asks only the names without one.
     // With `finalOnly`, names whose answer was not final (timed out, failed) are asked again

@@ -50,6 +50,29 @@ void ResultsModel::clear()
     endResetModel();
 }
 
+ResultsModel::Saved ResultsModel::take()
+{
+    beginResetModel();
+    Saved s{std::move(m_rows), std::move(m_order), m_nextSeq, m_counts, m_answered};
+    m_rows = {};
+    m_order = {};
+    m_counts.fill(0);
+    m_answered = 0;
+    endResetModel();
+    return s;
+}
+
+void ResultsModel::restore(Saved saved)
+{
+    beginResetModel();
+    m_rows = std::move(saved.rows);
+    m_order = std::move(saved.order);
+    m_nextSeq = saved.nextSeq;
+    m_counts = saved.counts;
+    m_answered = saved.answered;
+    endResetModel();
+}
+
 int ResultsModel::append(const QString& name, int number, int length, int journalRow)
 {
     const int i = size();

@@ -62,6 +62,17 @@ public:
     int answeredCount() const { return m_answered; }
 
     void clear();
+    // Everything the model holds, taken out (the model is empty) and put back as it was: a
+    // new run keeps the old rows aside until it has really started.
+    struct Saved {
+        std::vector<ResultEntry> rows;
+        std::array<std::vector<std::pair<quint32, int>>, 2> order;
+        quint32 nextSeq = 1;
+        std::array<int, 6> counts{};
+        int answered = 0;
+    };
+    Saved take();
+    void restore(Saved saved);
     void reserve(int n) { m_rows.reserve(size_t(n)); }
     // A new last row; `length` < 0 counts the characters before the first dot.
     int append(const QString& name, int number, int length = -1, int journalRow = 0);

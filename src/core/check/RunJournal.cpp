@@ -120,6 +120,7 @@ struct RunJournal::Writer {
         qint64 started;
         QString source, settings, fingerprint;
         QList<JournalName> names;
+        QString input;
     };
     struct Answer {
         qint64 run;
@@ -257,14 +258,15 @@ struct RunJournal::Writer {
             for (const Op& op : batch) {
                 if (const Begin* b = std::get_if<Begin>(&op)) {
                     owned.insert(b->id);
-                    TSQLiteStatement run(*db, QStringLiteral("INSERT INTO runs (id, started, source, settings, fingerprint, state, total)"
-                                                             " VALUES (?, ?, ?, ?, ?, 'running', ?)"));
+                    TSQLiteStatement run(*db, QStringLiteral("INSERT INTO runs (id, started, source, settings, fingerprint, state, total, input)"
+                                                             " VALUES (?, ?, ?, ?, ?, 'running', ?, ?)"));
                     run.BindText(1, num(b->id));
                     run.BindText(2, num(b->started));
                     run.BindText(3, b->source);
                     run.BindText(4, b->settings);
                     run.BindText(5, b->fingerprint);
                     run.BindText(6, num(b->names.size()));
+                    run.BindText(7, b->input);
                     run.Step();
                     if (!insertName)
                         insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?, ?, ?)"));
@@ -430,6 +432,9 @@ bool RunJournal::Open(QString* notice)
             w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN owner TEXT"));
         if (!columns.contains(QLatin1String("heartbeat")))
             w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN heartbeat INTEGER"));
+        // What the window's inputs were, so that a resume brings them back too.
+        if (!columns.contains(QLatin1String("input")))
+            w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN input TEXT"));
         auto r = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
         r->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
         r->GetTable(QStringLiteral("SELECT count(*) FROM runs"));
@@ -486,12 +491,12 @@ bool RunJournal::Open(QString* notice)
     return false;
 }
 
-qint64 RunJournal::BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names)
+qint64 RunJournal::BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names, const QString& input)
 {
     // Random ids: two programs may share a journal, and neither waits for the other to count.
     const qint64 id = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
     if (m_writer)
-        m_writer->push(Writer::Begin{id, QDateTime::currentMSecsSinceEpoch(), source, settings, FingerprintOf(names, settings), names});
+        m_writer->push(Writer::Begin{id, QDateTime::currentMSecsSinceEpoch(), source, settings, FingerprintOf(names, settings), names, input});
     return id;
 }
 
@@ -537,7 +542,7 @@ std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStri
     TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1),"
-                                               " owner, heartbeat FROM runs WHERE ")
+                                               " owner, heartbeat, started, input FROM runs WHERE ")
                                     + where + QStringLiteral(" ORDER BY started DESC, id DESC"));
     for (int i = 0; i < args.size(); ++i)
         s.BindText(i + 1, args[i]);
@@ -561,6 +566,8 @@ std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStri
     r.total = int(s.ColumnInt(5));
     r.answered = int(s.ColumnInt(6));
     r.freeCount = int(s.ColumnInt(7));
+    r.started = s.ColumnInt(10);
+    r.input = s.ColumnText(11);
     return r;
 }
 

@@ -35,6 +35,8 @@ struct JournalRun {
     int total = 0;
     int answered = 0;
     int freeCount = 0;
+    qint64 started = 0; // ms since the epoch
+    QString input;      // the window's inputs of the run, as it wrote them; empty for others
 };
 
 class RunJournal {
@@ -65,7 +67,7 @@ public:
 
     // A new run, with its names; finished runs beyond KeepRuns, and unfinished ones older than
     // 30 days whose writer is gone, are deleted. Returns its id.
-    qint64 BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names);
+    qint64 BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names, const QString& input = {});
     // One answer of a run (a later answer of the same row replaces it).
     void Record(qint64 run, int row, const CheckAnswer& a);
     void SetState(qint64 run, const QString& state);

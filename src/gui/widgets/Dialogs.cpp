@@ -89,6 +89,25 @@ bool Ask(const QString& text, const QString& yes, const QString& no)
     return box.clickedButton() == y;
 }
 
+int AskChoice(const QString& text, const QStringList& buttons)
+{
+    const QString caption = QCoreApplication::applicationName();
+    const int cancel = int(buttons.size()) - 1;
+    if (state().on) {
+        record(QStringLiteral("ask"), caption, text);
+        const std::optional<QString> a = nextAnswer();
+        return a && buttons.contains(*a) ? int(buttons.indexOf(*a)) : cancel;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner());
+    QList<QAbstractButton*> shown;
+    for (int i = 0; i < buttons.size(); ++i)
+        shown << box.addButton(buttons[i], i == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(shown.value(0)));
+    box.exec();
+    const int i = int(shown.indexOf(box.clickedButton()));
+    return i < 0 ? cancel : i;
+}
+
 std::optional<int> ChooseItem(const QString& caption, const QString& prompt, const QStringList& items)
 {
     if (state().on) {

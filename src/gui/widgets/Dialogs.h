@@ -18,6 +18,9 @@ void ShowError(const QString& text);
 // A question with two buttons; true for `yes`. Closing the box is `no`. (Tests answer with
 // the button's text.)
 bool Ask(const QString& text, const QString& yes, const QString& no);
+// A question with several buttons, the last one cancelling; the index of the one chosen
+// (closing the box is the last). Tests answer with the button's text.
+int AskChoice(const QString& text, const QStringList& buttons);
 // Text prompt; cancelling gives back the default text.
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText);
 // Picks one of `items`; nullopt when cancelled.

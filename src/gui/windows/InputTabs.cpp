@@ -14,8 +14,15 @@
 #include "gui/widgets/Pump.h"
 #include "gui/widgets/SqliteHelperUi.h"
 #include "gui/windows/ResultLists.h"
+#include "gui/widgets/CheckListBox.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QSet>
 #include <QTextBlock>
 
@@ -273,4 +280,78 @@ void TFrmMain::AppendName(const QString& name)
 {
     ResultsModel* results = m_lists->model();
     results->append(name, results->size() + 1);
+}
+
+QString TFrmMain::InputsOfRun() const
+{
+    QJsonObject o;
+    if (m_runSource == QLatin1String("combine")) {
+        o.insert(QStringLiteral("prefix"), m_ui->edPrefix->text());
+        o.insert(QStringLiteral("category"), m_ui->cbDict->currentText());
+        o.insert(QStringLiteral("suffix"), m_ui->edSuffix->text());
+        o.insert(QStringLiteral("type"), m_ui->cbDomainType->currentText());
+    } else if (m_runSource == QLatin1String("multi") || m_runSource == QLatin1String("import")) {
+        o.insert(QStringLiteral("ticked"), QJsonArray::fromStringList(TickedTypes()));
+        if (m_runSource == QLatin1String("multi"))
+            o.insert(QStringLiteral("domain"), m_ui->edDomain->text());
+        else if (const QString batch = m_ui->memImport->toPlainText(); batch.size() <= MaxBatchText)
+            o.insert(QStringLiteral("batch"), batch);
+    } else {
+        return {};
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void TFrmMain::RestoreRunInputs(const JournalRun& run)
+{
+    // The tab the run came from, with what it was started with.
+    QWidget* tab = run.source == QLatin1String("combine") ? m_ui->tabCombine
+                   : run.source == QLatin1String("multi") ? m_ui->tabMultiSuffix
+                   : run.source == QLatin1String("import") ? m_ui->tabImport
+                                                           : nullptr;
+    if (!tab)
+        return;
+    m_ui->pageInit->setCurrentWidget(tab);
+    const QJsonObject o = QJsonDocument::fromJson(run.input.toUtf8()).object();
+    if (o.isEmpty())
+        return;
+    auto pick = [](QComboBox* box, const QJsonValue& v) {
+        if (const int i = box->findText(v.toString()); v.isString() && i >= 0)
+            box->setCurrentIndex(i);
+    };
+    if (o.contains(QStringLiteral("prefix")))
+        m_ui->edPrefix->setText(o.value(QStringLiteral("prefix")).toString());
+    if (o.contains(QStringLiteral("suffix")))
+        m_ui->edSuffix->setText(o.value(QStringLiteral("suffix")).toString());
+    pick(m_ui->cbDict, o.value(QStringLiteral("category")));
+    pick(m_ui->cbDomainType, o.value(QStringLiteral("type")));
+    if (o.contains(QStringLiteral("ticked"))) {
+        const QVariantList ticked = o.value(QStringLiteral("ticked")).toArray().toVariantList();
+        for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+            m_ui->clbDomainType->SetChecked(i, ticked.contains(m_ui->clbDomainType->ItemText(i)));
+    }
+    if (o.contains(QStringLiteral("domain")))
+        m_ui->edDomain->setText(o.value(QStringLiteral("domain")).toString());
+    if (o.contains(QStringLiteral("batch")))
+        m_ui->memImport->setPlainText(o.value(QStringLiteral("batch")).toString());
+}
+
+void TFrmMain::WatchInputs()
+{
+    // Written a second after the last change, not only at close: a crash loses at most that.
+    m_saveInputs = new QTimer(this);
+    m_saveInputs->setSingleShot(true);
+    m_saveInputs->setInterval(1000);
+    connect(m_saveInputs, &QTimer::timeout, this, [this] { ui::Guard([this] { SaveInputs(); }); });
+    auto later = [this] {
+        if (m_inputsRestored)
+            m_saveInputs->start();
+    };
+    for (QLineEdit* e : {m_ui->edPrefix, m_ui->edSuffix, m_ui->edDomain})
+        connect(e, &QLineEdit::textChanged, this, later);
+    connect(m_ui->memImport, &QPlainTextEdit::textChanged, this, later);
+    for (QComboBox* b : {m_ui->cbDict, m_ui->cbDomainType})
+        connect(b, &QComboBox::currentIndexChanged, this, later);
+    connect(m_ui->pageInit, &QTabWidget::currentChanged, this, later);
+    connect(m_ui->clbDomainType, &QListWidget::itemChanged, this, later);
 }

@@ -1,4 +1,5 @@
 #include "gui/windows/MainFrm.h"
+#include "core/CrashReport.h"
 
 #include "ui_MainFrm.h"
 
@@ -35,9 +36,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
@@ -49,11 +48,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 
@@ -227,6 +224,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(m_ui->sButton3, &QPushButton::clicked, this, &TFrmMain::sButton3Click);
     connect(m_ui->sButton2, &QPushButton::clicked, this, &TFrmMain::sButton2Click);
 
+    WatchInputs();
+
     tmClearMemory = new QTimer(this);
     tmClearMemory->setObjectName(QStringLiteral("tmClearMemory"));
     tmClearMemory->setInterval(5000);
@@ -317,6 +316,9 @@ void TFrmMain::FormShow()
                     here << QFileInfo(f).fileName();
             if (!here.isEmpty())
                 ShowStartupNote(QStringLiteral("使用当前文件夹中的 %1").arg(here.join(QStringLiteral("、"))));
+            // A crash of the last session left a report: said once, where it is.
+            if (const QString report = crash::TakeLastReport(AppPaths::UserDataDir()); !report.isEmpty())
+                ShowStartupNote(QStringLiteral("上次程序意外退出，报告在 %1").arg(QDir::toNativeSeparators(report)));
             OfferResume();
         });
     });

@@ -23,6 +23,7 @@ class StringGrid;
 class ResultLists;
 class CheckRun;
 #include "core/check/RunJournal.h"
+#include "core/check/ResultsModel.h"
 struct CheckAnswer;
 class TFrmDictionary;
 class TFrmCollect;
@@ -78,7 +79,7 @@ public:
     // only the registry's details are wanted: no DNS pre-check, and a failed answer keeps the
     // verdict a row has.
     // `inPlace`: the rows' new answers replace the old ones in the run the lists come from.
-    void RunQuery(QList<int> rows = {}, bool detailsOnly = false, bool inPlace = false);
+    bool RunQuery(QList<int> rows = {}, bool detailsOnly = false, bool inPlace = false);
     // Pop-up "查询注册详情": the selected rows, or every registered row, asked at the registry.
     void mDetailsClick();
     // Start-up: a run the window started that did not end is offered to go on.
@@ -124,7 +125,8 @@ private:
     void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay, bool inPlace);
     // Runs `names` (or goes on with `resume`, whose lists it restores first).
     // `inPlace`: rows of the lists shown, asked again; their answers replace the old ones.
-    void RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
+    // False when it did not start (declined, or no way to ask).
+    bool RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
     void FitBatchBox();
     static void FitDropDown(class QComboBox* box);
@@ -139,6 +141,17 @@ private:
     // Asks before a run the pace makes longer than half an hour.
     bool ConfirmLongRun(const QList<JournalName>& names, const class DomainChecker& checker, const struct EngineSettings& settings);
     void ResumeRun(const JournalRun& run);
+    // "2026-12-13 09:30 批量输入查询": when a run started and from which tab.
+    QString RunDescription(const JournalRun& run) const;
+    // Asks before results not saved or exported are replaced; false to leave everything.
+    bool ConsentToReplace();
+    // A new run that did not start: the results it had taken aside come back as they were.
+    void PutBackReplaced();
+    // The inputs of the tab a run is started from, as the journal keeps them; and back.
+    QString InputsOfRun() const;
+    void RestoreRunInputs(const JournalRun& run);
+    // The remembered inputs are written a second after they last changed.
+    void WatchInputs();
     // The journal, opened at first use; null when none can be kept.
     std::shared_ptr<RunJournal> Journal();
     static QStringList WindowSources();
@@ -167,6 +180,15 @@ private:
     QAction* mResume = nullptr;
     QAction* mCopyNames = nullptr;
     ResultLists* m_lists = nullptr;
+    struct Replaced {
+        ResultsModel::Saved rows;
+        QString panels[3];
+        bool soonFree = false;
+        bool unsaved = false;
+        std::optional<JournalRun> listRun;
+    };
+    std::optional<Replaced> m_replaced; // a new run's predecessor, until the run starts
+    QTimer* m_saveInputs = nullptr;
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     bool m_inputsRestored = false;

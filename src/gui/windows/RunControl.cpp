@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -72,14 +73,17 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
         ui::Guard([this] { ToggleQuery(); });
         return;
     }
+    if (!ConsentToReplace())
+        return;
     m_runSource = builder == &TFrmMain::BuildCombineList       ? QStringLiteral("combine")
                   : builder == &TFrmMain::BuildMultiSuffixList ? QStringLiteral("multi")
                                                                : QStringLiteral("import");
     RunGuarded([this, builder] {
         ToggleQuery();
         (this->*builder)();
-        if (isStopQuery == 0)
-            RunQuery();
+        // Declined at the estimate (or no way to ask): the lists are as they were.
+        if (isStopQuery == 0 && !RunQuery())
+            PutBackReplaced();
     });
 }
 
@@ -93,6 +97,7 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
         isStopQuery = 1;
     }
     // The run is over, however it ended: the next click starts a new one.
+    m_replaced.reset();
     m_runState = RunState::Idle;
     m_lists->updateCaptions();
     ShowRunState(false);
@@ -119,9 +124,11 @@ void TFrmMain::ToggleQuery()
     isStopQuery = 0;
     m_runState = RunState::Running;
     ShowRunState(true);
+    // The old results stay aside until the new run has really started.
+    m_replaced = Replaced{m_lists->model()->take(), {m_panel0->text(), m_panel1->text(), m_panel2->text()},
+                          m_lists->soonFree()->isChecked(), m_unsaved, m_listRun};
     m_lists->soonFree()->setChecked(false);
     m_lists->follow()->setChecked(true);
-    m_lists->clear();
 }
 
 void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore)
@@ -152,21 +159,21 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         m_ui->sgAll->SetRow(r);
 }
 
-void TFrmMain::RunQuery(QList<int> rows, bool detailsOnly, bool inPlace)
+bool TFrmMain::RunQuery(QList<int> rows, bool detailsOnly, bool inPlace)
 {
     const ResultsModel* results = m_lists->model();
     if (rows.isEmpty())
         for (int i = 0; i < results->size(); ++i)
             rows << i + 1;
     if (rows.isEmpty())
-        return;
+        return true;
     QList<JournalName> names;
     names.reserve(rows.size());
     for (int r : std::as_const(rows)) {
         const ResultEntry& e = results->at(ResultLists::modelRowOf(r));
         names.append(JournalName{r, e.name, QString::number(e.number), QString::number(e.length)});
     }
-    RunChecks(names, std::nullopt, detailsOnly, inPlace);
+    return RunChecks(names, std::nullopt, detailsOnly, inPlace);
 }
 
 std::shared_ptr<RunJournal> TFrmMain::Journal()
@@ -189,7 +196,7 @@ std::shared_ptr<RunJournal> TFrmMain::Journal()
     return m_journal;
 }
 
-void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace)
+bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace)
 {
     // With a service address the registrar's service answers; without one, the registries do.
     const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
@@ -197,7 +204,7 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
     if (!checker) {
         ui::ShowMessage(tableWarning.isEmpty() ? ServiceUrlHelp : tableWarning);
-        return;
+        return false;
     }
     if (!tableWarning.isEmpty())
         ui::ShowMessage(tableWarning);
@@ -208,7 +215,8 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (detailsOnly)
         settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
     if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
-        return;
+        return false;
+    m_replaced.reset(); // the run starts: the results it replaces are gone
     // Details refine rows of a run already kept; they are no run of their own.
     std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
     CheckRun run(std::move(checker), settings, journal);
@@ -264,7 +272,8 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     } else if (inPlace && m_listRun) {
         run.Continue(*m_listRun, names);
     } else {
-        run.Begin(inPlace ? QStringLiteral("retry") : m_runSource, CheckRun::SettingsText(settings, serviceUrl), names);
+        run.Begin(inPlace ? QStringLiteral("retry") : m_runSource, CheckRun::SettingsText(settings, serviceUrl), names,
+                  inPlace ? QString() : InputsOfRun());
     }
     const int before = run.answered();
     run.setAnswered([&, inPlace](int r, const QString& d, const CheckAnswer& a) {
@@ -291,6 +300,7 @@ void TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         if (run.runId())
             m_listRun = run.journalRun();
     }
+    return true;
 }
 
 bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainChecker& checker, const EngineSettings& settings)
@@ -352,7 +362,11 @@ void TFrmMain::OfferResume()
     const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
     if (!last)
         return;
-    const QString text = QStringLiteral("继续上次查询？（已查询 %1 / %2，未注册 %3）").arg(last->answered).arg(last->total).arg(last->freeCount);
+    const QString text = QStringLiteral("继续上次查询？（%1，已查询 %2 / %3，未注册 %4）")
+                             .arg(RunDescription(*last))
+                             .arg(last->answered)
+                             .arg(last->total)
+                             .arg(last->freeCount);
     if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("放弃"))) {
         journal->SetState(last->id, QStringLiteral("stopped"));
         return;
@@ -366,6 +380,8 @@ void TFrmMain::mResumeClick()
         ToggleQuery();
         return;
     }
+    // The last run of the window stopped or cut short (never one another window is writing),
+    // named before anything is replaced.
     const std::shared_ptr<RunJournal> journal = Journal();
     const std::optional<JournalRun> last =
         journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
@@ -373,6 +389,16 @@ void TFrmMain::mResumeClick()
         ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
         return;
     }
+    const QString text = QStringLiteral("继续这次查询？（%1，已查询 %2 / %3，未注册 %4）")
+                             .arg(RunDescription(*last))
+                             .arg(last->answered)
+                             .arg(last->total)
+                             .arg(last->freeCount);
+    if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("取消")))
+        return;
+    // Going on with the run the lists show replaces nothing; another run replaces them.
+    if ((!m_listRun || m_listRun->id != last->id) && !ConsentToReplace())
+        return;
     ResumeRun(*last);
 }
 
@@ -382,8 +408,51 @@ void TFrmMain::ResumeRun(const JournalRun& run)
     m_listRun = run;
     RunGuarded([this, run] {
         ToggleQuery(); // a running state and empty lists
-        RunChecks({}, run, false);
+        RestoreRunInputs(run);
+        if (!RunChecks({}, run, false))
+            PutBackReplaced();
     });
+}
+
+QString TFrmMain::RunDescription(const JournalRun& run) const
+{
+    // When it started and from which tab: "2026-12-13 09:30 批量输入查询".
+    const QWidget* tab = run.source == QLatin1String("combine") ? m_ui->tabCombine
+                         : run.source == QLatin1String("multi") ? m_ui->tabMultiSuffix
+                         : run.source == QLatin1String("import") ? m_ui->tabImport
+                                                                 : nullptr;
+    const QString from = tab ? m_ui->pageInit->tabText(m_ui->pageInit->indexOf(tab)) : QStringLiteral("重新查询超时域名");
+    const QString when = run.started > 0 ? QDateTime::fromMSecsSinceEpoch(run.started).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+    return when.isEmpty() ? from : when + QLatin1Char(' ') + from;
+}
+
+bool TFrmMain::ConsentToReplace()
+{
+    if (!m_unsaved || m_lists->model()->size() == 0)
+        return true;
+    const int choice = ui::AskChoice(QStringLiteral("当前结果尚未保存。"),
+                                     {QStringLiteral("保存"), QStringLiteral("不保存，开始"), QStringLiteral("取消")});
+    if (choice == 0) {
+        menuSaveResultsClick();
+        return !m_unsaved; // saved: go on; the save was cancelled or failed: nothing changes
+    }
+    return choice == 1;
+}
+
+void TFrmMain::PutBackReplaced()
+{
+    if (!m_replaced)
+        return;
+    Replaced r = std::move(*m_replaced);
+    m_replaced.reset();
+    m_lists->model()->restore(std::move(r.rows));
+    m_panel0->setText(r.panels[0]);
+    m_panel1->setText(r.panels[1]);
+    m_panel2->setText(r.panels[2]);
+    m_lists->soonFree()->setChecked(r.soonFree);
+    m_unsaved = r.unsaved;
+    m_listRun = r.listRun;
+    m_lists->updateCaptions();
 }
 
 QStringList TFrmMain::WindowSources()
