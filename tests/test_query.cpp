@@ -860,13 +860,20 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
     const QJsonObject book = ReadWorkbook(path(QStringLiteral("unreg.xlsx")));
     const QJsonArray rows = book[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), f()->sgUReg->RowCount());
+    // The window's column names; numbers as numbers, so a spreadsheet sorts 10 after 9.
+    EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"),
+                                                                QStringLiteral("状态"), QStringLiteral("依据"), QStringLiteral("注册商"),
+                                                                QStringLiteral("注册日期"), QStringLiteral("到期日期"), QStringLiteral("状态说明")}));
     for (int r = 1; r < rows.size(); ++r) {
         const QJsonArray cells = rows[r].toArray();
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(cells[c].toString(), f()->sgUReg->Cell(c, r)) << r << "," << c;
-        EXPECT_EQ(cells[4].toString(), QStringLiteral("free"));
-        EXPECT_EQ(cells[5].toString(), QStringLiteral("服务: 210"));
+        EXPECT_EQ(cells[0].toInt(), r);
+        EXPECT_EQ(cells[1].toString(), f()->sgUReg->Cell(1, r));
+        EXPECT_EQ(cells[2].toInt(), 5);
+        EXPECT_EQ(cells[3].toString(), QStringLiteral("尚未注册"));
+        EXPECT_EQ(cells[4].toString(), QStringLiteral("服务: 210"));
     }
+    EXPECT_EQ(book[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("types")].toArray(),
+              (QJsonArray{QStringLiteral("n"), QStringLiteral("s")}));
 
     // The whole list as CSV: a byte-order mark, then every row with its evidence.
     ui::testing::queueInput(QStringLiteral("全部域名"));
@@ -875,8 +882,20 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
     const QByteArray csv = readFile(QStringLiteral("all.csv"));
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-              Q({"number,name,length,status,key,evidence,registrar,created,expires,lifecycle", "1,free1.com,5,尚未注册,free,服务: 210,,,,",
-                 "2,taken.com,5,已经注册,taken,服务: 211,,,,", "3,free2.com,5,尚未注册,free,服务: 210,,,,"}));
+              Q({"序号,域名,长度,状态,依据,注册商,注册日期,到期日期,状态说明", "1,free1.com,5,尚未注册,服务: 210,,,,",
+                 "2,taken.com,5,已经注册,服务: 211,,,,", "3,free2.com,5,尚未注册,服务: 210,,,,"}));
+
+    // With a filter on, it asks: the rows shown, or all of them.
+    f()->pageDomain->setCurrentWidget(f()->tabAllDomain);
+    w->findChild<QLineEdit*>(QStringLiteral("edFilter"))->setText(QStringLiteral("free2"));
+    QCoreApplication::processEvents();
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    ui::testing::queueInput(QStringLiteral("显示的行"));
+    ui::testing::queueInput(path(QStringLiteral("shown.csv")));
+    f()->menuSaveResults->trigger();
+    EXPECT_EQ(QString::fromUtf8(readFile(QStringLiteral("shown.csv")).mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1),
+              Q({"3,free2.com,5,尚未注册,服务: 210,,,,"}));
+    w->findChild<QLineEdit*>(QStringLiteral("edFilter"))->clear();
     // The folder is remembered, and the dialog starts there next time.
     EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), {}), m_dir.path());
     ui::testing::clear();

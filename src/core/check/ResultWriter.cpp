@@ -2,6 +2,9 @@
 #include "core/text/TextRules.h"
 
 #include "core/check/DomainChecker.h"
+#include "core/check/DomainDetails.h"
+
+#include <QDate>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +17,33 @@
 namespace {
 // New columns go at the end, so that readers that count columns keep working.
 const char* const Header[] = {"number", "name", "length", "status", "key", "evidence", "registrar", "created", "expires", "lifecycle"};
-constexpr int Columns = int(std::size(Header));
+// The window's files: its lists' own column names, with the evidence after the status.
+const char* const WindowHeader[] = {"序号", "域名", "长度", "状态", "依据", "注册商", "注册日期", "到期日期", "状态说明"};
 
-QStringList fieldsOf(const ResultRow& r)
+QStringList headerOf(ResultWriter::Style style)
 {
+    QStringList out;
+    if (style == ResultWriter::Style::Window)
+        for (const char* h : WindowHeader)
+            out << QString::fromUtf8(h);
+    else
+        for (const char* h : Header)
+            out << QString::fromUtf8(h);
+    return out;
+}
+
+QString lifecycleText(const QString& key)
+{
+    for (Lifecycle l : {Lifecycle::Expiring, Lifecycle::Redemption, Lifecycle::PendingDelete})
+        if (LifecycleKey(l) == key)
+            return LifecycleText(l);
+    return {};
+}
+
+QStringList fieldsOf(const ResultRow& r, ResultWriter::Style style)
+{
+    if (style == ResultWriter::Style::Window)
+        return {r.number, r.name, r.length, r.status, r.evidence, r.registrar, r.created, r.expires, lifecycleText(r.lifecycle)};
     return {r.number, r.name, r.length, r.status, r.key, r.evidence, r.registrar, r.created, r.expires, r.lifecycle};
 }
 
@@ -36,15 +62,14 @@ QByteArray csvField(const QString& v)
 
 class TextWriter : public ResultWriter {
 public:
-    TextWriter(std::unique_ptr<QFile> file, bool json) : m_file(std::move(file)), m_json(json) {}
+    TextWriter(std::unique_ptr<QFile> file, bool json, Style style = Style::Script) : m_file(std::move(file)), m_json(json), m_style(style) {}
     ~TextWriter() override { Close(); }
     bool start(bool bom)
     {
         if (m_json)
             return true;
         QByteArray head = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        for (int i = 0; i < Columns; ++i)
-            head += QByteArray(i ? "," : "") + Header[i];
+        head += headerOf(m_style).join(QLatin1Char(',')).toUtf8();
         return put(head + "\r\n");
     }
     bool Write(const ResultRow& row) override
@@ -58,7 +83,7 @@ public:
             return put(QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n");
         }
         QByteArray line;
-        const QStringList f = fieldsOf(row);
+        const QStringList f = fieldsOf(row, m_style);
         for (int i = 0; i < f.size(); ++i)
             line += (i ? "," : "") + csvField(f[i]);
         return put(line + "\r\n");
@@ -85,11 +110,12 @@ private:
     }
     std::unique_ptr<QFile> m_file;
     bool m_json;
+    Style m_style;
 };
 
 class XlsxWriter : public ResultWriter {
 public:
-    explicit XlsxWriter(const QString& file) : m_path(QFile::encodeName(file))
+    XlsxWriter(const QString& file, Style style) : m_path(QFile::encodeName(file)), m_style(style)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go out in order; memory stays flat
@@ -98,14 +124,17 @@ public:
             m_ws = workbook_add_worksheet(m_wb, "results");
             m_text = workbook_add_format(m_wb);
             format_set_num_format(m_text, "@");
+            m_date = workbook_add_format(m_wb);
+            format_set_num_format(m_date, "yyyy-mm-dd");
         }
     }
     ~XlsxWriter() override { Close(); }
     bool ok() const { return m_wb && m_ws; }
     bool start()
     {
-        for (int c = 0; c < Columns; ++c)
-            worksheet_write_string(m_ws, 0, lxw_col_t(c), Header[c], m_text);
+        const QStringList head = headerOf(m_style);
+        for (int c = 0; c < head.size(); ++c)
+            worksheet_write_string(m_ws, 0, lxw_col_t(c), head[c].toUtf8().constData(), m_text);
         return true;
     }
     bool Write(const ResultRow& row) override
@@ -113,11 +142,24 @@ public:
         if (!m_wb)
             return false;
         ++m_row;
-        const QStringList f = fieldsOf(row);
+        const QStringList f = fieldsOf(row, m_style);
         for (int c = 0; c < f.size(); ++c) {
             const QByteArray b = f[c].toUtf8();
-            const lxw_error e = b.isEmpty() ? worksheet_write_blank(m_ws, lxw_row_t(m_row), lxw_col_t(c), m_text)
-                                            : worksheet_write_string(m_ws, lxw_row_t(m_row), lxw_col_t(c), b.constData(), m_text);
+            const lxw_row_t r = lxw_row_t(m_row);
+            lxw_error e = LXW_NO_ERROR;
+            bool isNumber = false;
+            const double number = f[c].toDouble(&isNumber);
+            const QDate date = QDate::fromString(f[c], Qt::ISODate);
+            if (b.isEmpty()) {
+                e = worksheet_write_blank(m_ws, r, lxw_col_t(c), m_text);
+            } else if (m_style == Style::Window && (c == 0 || c == 2) && isNumber) {
+                e = worksheet_write_number(m_ws, r, lxw_col_t(c), number, nullptr); // 序号, 长度
+            } else if (m_style == Style::Window && (c == 6 || c == 7) && date.isValid()) {
+                lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0.0};
+                e = worksheet_write_datetime(m_ws, r, lxw_col_t(c), &dt, m_date); // 注册日期, 到期日期
+            } else {
+                e = worksheet_write_string(m_ws, r, lxw_col_t(c), b.constData(), m_text);
+            }
             if (e != LXW_NO_ERROR) {
                 m_error = QString::fromUtf8(lxw_strerror(e));
                 return false;
@@ -143,6 +185,8 @@ private:
     lxw_workbook* m_wb = nullptr;
     lxw_worksheet* m_ws = nullptr;
     lxw_format* m_text = nullptr;
+    lxw_format* m_date = nullptr;
+    Style m_style;
     int m_row = 0;
 };
 } // namespace
@@ -161,7 +205,7 @@ bool ResultWriter::FormatOf(const QString& file, Format* format)
     return true;
 }
 
-std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, QString* error)
+std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, QString* error, Style style)
 {
     Format format{};
     if (!FormatOf(file, &format)) {
@@ -180,7 +224,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         probe.close();
         if (!existed)
             probe.remove();
-        auto w = std::make_unique<XlsxWriter>(file);
+        auto w = std::make_unique<XlsxWriter>(file, style);
         if (!w->ok()) {
             *error = QStringLiteral("无法创建文件：%1").arg(file);
             return nullptr;
@@ -195,7 +239,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
-    auto w = std::make_unique<TextWriter>(std::move(f), format == Format::JsonLines);
+    auto w = std::make_unique<TextWriter>(std::move(f), format == Format::JsonLines, style);
     if (!w->start(bom && file != QLatin1String("-"))) {
         *error = w->errorText();
         return nullptr;

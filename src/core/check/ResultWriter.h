@@ -23,11 +23,15 @@ struct ResultRow {
 class ResultWriter {
 public:
     enum class Format { Csv, JsonLines, Xlsx };
+    // Script: the command line's columns, English names, every cell text (scripts read them).
+    // Window: what the window's lists show, Chinese names, no status key; a workbook keeps
+    // numbers as numbers and dates as dates, so a spreadsheet sorts them right.
+    enum class Style { Script, Window };
     virtual ~ResultWriter() = default;
 
     // "-" is standard output (CSV). `bom` starts a CSV file with a UTF-8 byte-order mark, so
     // spreadsheet programs read its Chinese text.
-    static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error);
+    static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error, Style style = Style::Script);
     // Opens a .csv or .jsonl file to go on writing at its end. Its whole rows stay; a last row
     // cut off in the middle (a killed run) is dropped. `names` gets the names of the rows kept.
     // A missing or empty file starts as Open() starts it.

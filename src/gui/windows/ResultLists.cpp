@@ -403,23 +403,43 @@ QString ResultLists::saveResults()
     if (!which)
         return {};
     const ResultList list = Lists[*which];
-    const int rows = m_model->listSize(list);
-    if (rows == 0) {
+    if (m_model->listSize(list) == 0) {
         ui::ShowMessage(QStringLiteral("这个列表是空的，没有可保存的结果。"));
         return {};
     }
+    // The list's positions to write: every row, or what the filter shows when the user says so.
+    std::vector<int> positions;
+    StringGrid* g = grid(list);
+    const bool filtered = g->IsFiltered() && (m_viewFiltered || (list == ResultList::All && m_soonFree->isChecked()));
+    if (filtered) {
+        const int choice = ui::AskChoice(QStringLiteral("列表已筛选（显示 %1 / 共 %2）。保存哪些？").arg(g->model()->rowCount()).arg(m_model->listSize(list)),
+                                         {QStringLiteral("显示的行"), QStringLiteral("全部"), QStringLiteral("取消")});
+        if (choice == 2)
+            return {};
+        if (choice == 0) {
+            for (int r : g->VisibleRows())
+                positions.push_back(r - 1);
+            if (positions.empty()) {
+                ui::ShowMessage(QStringLiteral("筛选后没有可保存的行。"));
+                return {};
+            }
+        }
+    }
+    if (positions.empty())
+        for (int p = 0; p < m_model->listSize(list); ++p)
+            positions.push_back(p);
     const QString suggested = SuggestedFileName(lists[*which], QStringLiteral(".xlsx"));
     const QString file = ui::SaveFileName(QStringLiteral("保存结果"), suggested,
                                           {QStringLiteral("工作簿 (*.xlsx)"), QStringLiteral("CSV 文件 (*.csv)")});
     if (file.isEmpty())
         return {};
     QString error;
-    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(file, true, &error);
+    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(file, true, &error, ResultWriter::Style::Window);
     if (!writer) {
         ui::ShowMessage(error);
         return {};
     }
-    for (int pos = 0; pos < rows; ++pos)
+    for (int pos : positions)
         if (!writer->Write(m_model->saveRow(list, pos)))
             break;
     if (!writer->Close() || !writer->errorText().isEmpty()) {
