@@ -321,7 +321,7 @@ TEST_F(Query, BatchInputIsCleanedAndEachNameCheckedOnce)
     importNames(QStringLiteral("  \n\n"));
     click(f()->sButton3);
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")),
-              Q({"有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。", "请在左边输入要查询的域名，每行一个。"}));
+              Q({"有不带后缀的名称（freeshop）：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。", "请在左边输入要查询的域名，每行一个。"}));
     EXPECT_TRUE(service.domains().isEmpty());
 
     f()->clbDomainType->SetChecked(0, true); // com
@@ -630,6 +630,58 @@ TEST_F(Query, InputsAreKeptSoonAfterTheyChange)
     QTRY_COMPARE_WITH_TIMEOUT(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Batch"), {}), QStringLiteral("kept.com"), 10000);
     EXPECT_EQ(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Prefix"), {}), QStringLiteral("pre"));
     EXPECT_EQ(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Tab"), {}), QStringLiteral("2"));
+}
+
+// The other tabs clean their input as the batch tab does, and say what they did or refuse.
+TEST_F(Query, EveryInputTabCleansItsInput)
+{
+    service.setAnswers({}, "200 211");
+    f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+    f()->clbDomainType->SetChecked(0, true); // com
+    f()->clbDomainType->SetChecked(1, true); // cn
+    const struct {
+        const char* typed;
+        bool ticked;
+        QStringList asked;
+    } cases[] = {
+        {"http://www.FreeTest2/", true, Q({"freetest2.com", "freetest2.cn"})},
+        {"freetest.com", true, Q({"freetest.com", "freetest.cn"})}, // its own type is not a prefix
+        {"FreeTest.com", false, Q({"freetest.com"})},              // nothing ticked: asked as it stands
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            f()->clbDomainType->SetChecked(i, c.ticked);
+        f()->edDomain->setText(QString::fromUtf8(c.typed));
+        ui::testing::queueInput(QStringLiteral("不保存，开始"));
+        click(f()->btnMultiType);
+        QStringList names;
+        for (const QString& row : GridRows(f()->sgAll, 2).mid(1))
+            names << row.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(names, c.asked) << c.typed;
+    }
+    ui::testing::clear();
+
+    // A bare word in the batch says which types it takes.
+    for (int i = 0; i < 2; ++i)
+        f()->clbDomainType->SetChecked(i, true);
+    importNames(QStringLiteral("barewordfree\nfull.org"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
+    click(f()->sButton3);
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("1 个不带后缀的名称将加上已勾选的 2 个类型")))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
+    EXPECT_EQ(GridRows(f()->sgAll, 2).size(), 4);
+
+    // A prefix that cannot be part of a name is refused before anything runs.
+    const qsizetype asked = service.domains().size();
+    const QStringList before = GridRows(f()->sgAll, 4);
+    f()->pageInit->setCurrentWidget(f()->tabCombine);
+    f()->edPrefix->setText(QStringLiteral("Free X"));
+    ui::testing::clear();
+    click(f()->btnDict);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")),
+              Q({"前缀或后缀中有不能用于域名的字符：“Free X”。只能用字母、数字、汉字和“-”。"}));
+    EXPECT_EQ(service.domains().size(), asked);
+    EXPECT_EQ(GridRows(f()->sgAll, 4), before);
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)

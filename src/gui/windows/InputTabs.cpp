@@ -28,6 +28,46 @@
 
 namespace {
 const QString DomainPrompt = QStringLiteral("请在此处输入要查询的域名"); // the multi-suffix box when empty
+
+// The name of the multi-suffix box cleaned as a batch line is: scheme, "www.", path and case
+// gone. A name that already ends in one of the listed domain types is that name (`whole`),
+// its part before the type the base the ticked types join; any other name with a dot is
+// asked as it stands.
+struct MultiName {
+    QString base;  // joined to each ticked type; empty when the name is only asked as is
+    QString whole; // the name as it stands, when it has a domain type of its own
+};
+
+MultiName cleanMultiName(const QString& text, const QStringList& types)
+{
+    QString s = CleanDomainLine(text);
+    if (s.startsWith(QLatin1String("www.")) && s.size() > 4)
+        s.remove(0, 4);
+    if (!s.contains(QLatin1Char('.')))
+        return {s, {}};
+    QString longest;
+    for (const QString& t : types)
+        if (s.endsWith(t) && s.size() > t.size() && t.size() > longest.size())
+            longest = t;
+    return {longest.isEmpty() ? QString() : s.left(s.size() - longest.size()), s};
+}
+
+QStringList listedTypes(const CheckListBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->Count(); ++i)
+        out << DomainSuffix(box->ItemText(i));
+    return out;
+}
+
+// What a prefix or suffix may hold: letters (CJK among them), digits and '-'.
+bool fitsDomainName(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
 } // namespace
 
 void TFrmMain::LoadDictCategories()
@@ -148,13 +188,15 @@ void TFrmMain::BuildCombineList()
     ResultsModel* results = m_lists->model();
     results->reserve(int(words->RowCount()));
     const QString type = DomainSuffix(m_ui->cbDomainType->currentText());
+    // Names are asked in lower case, as the other tabs ask them.
+    const QString prefix = CleanDomainLine(m_ui->edPrefix->text()), suffix = CleanDomainLine(m_ui->edSuffix->text());
     int r = 0;
     while (!words->AtEnd()) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
             return; // a stopped build keeps only the rows it wrote
         ++r;
-        const QString name = m_ui->edPrefix->text() + words->FieldValByNameAsString(QStringLiteral("Word")) + m_ui->edSuffix->text();
+        const QString name = prefix + words->FieldValByNameAsString(QStringLiteral("Word")) + suffix;
         results->append(name + type, r, int(name.size()));
         words->NextRow();
     }
@@ -170,14 +212,23 @@ void TFrmMain::BuildMultiSuffixList()
             return;
         if (!m_ui->clbDomainType->Checked(i))
             continue;
-        const QString name = DelphiTrim(m_ui->edDomain->text());
-        if (name.isEmpty() || name == DomainPrompt) {
+        const QString text = DelphiTrim(m_ui->edDomain->text());
+        const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
+        if (text.isEmpty() || text == DomainPrompt || (name.base.isEmpty() && name.whole.isEmpty())) {
             m_ui->edDomain->setText(DomainPrompt);
             return;
         }
+        if (name.base.isEmpty()) { // a name of a type not listed: asked as it stands, once
+            results->append(name.whole, results->size() + 1);
+            return;
+        }
         // Numbers run on without gaps.
-        results->append(name + DomainSuffix(m_ui->clbDomainType->ItemText(i)), results->size() + 1, int(name.size()));
+        results->append(name.base + DomainSuffix(m_ui->clbDomainType->ItemText(i)), results->size() + 1, int(name.base.size()));
     }
+    // Nothing ticked: a whole name is asked as it stands.
+    if (results->size() == 0 && TickedTypes().isEmpty())
+        if (const MultiName name = cleanMultiName(DelphiTrim(m_ui->edDomain->text()), listedTypes(m_ui->clbDomainType)); !name.whole.isEmpty())
+            results->append(name.whole, 1);
 }
 
 void TFrmMain::BuildImportList()
@@ -190,7 +241,7 @@ void TFrmMain::BuildImportList()
     QTextDocument* doc = m_ui->memImport->document();
     const int count = doc->blockCount();
     QSet<QString> seen;
-    int changed = 0, duplicates = 0, shortened = 0;
+    int changed = 0, duplicates = 0, shortened = 0, bare = 0;
     for (int i = 0; i < count; ++i) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
@@ -206,6 +257,7 @@ void TFrmMain::BuildImportList()
         bool below = false;
         const QString full = line.contains(QLatin1Char('.')) ? RegistrableCandidate(line, &below) : line;
         shortened += below ? 1 : 0;
+        bare += line.contains(QLatin1Char('.')) ? 0 : 1;
         const QStringList names = line.contains(QLatin1Char('.')) ? QStringList{full} : [&] {
             QStringList out;
             for (const QString& s : std::as_const(suffixes))
@@ -228,6 +280,8 @@ void TFrmMain::BuildImportList()
         note << QStringLiteral("%1 个子域名改为查询其可注册的域名").arg(shortened);
     if (duplicates > 0)
         note << QStringLiteral("去掉重复 %1 个").arg(duplicates);
+    if (bare > 0)
+        note << QStringLiteral("%1 个不带后缀的名称将加上已勾选的 %2 个类型").arg(bare).arg(suffixes.size());
     m_inputNote = note.join(QStringLiteral("，"));
 }
 
@@ -243,33 +297,45 @@ QStringList TFrmMain::TickedTypes() const
 bool TFrmMain::CheckInputs(QWidget* tab)
 {
     // Said once, before anything runs.
+    if (tab == m_ui->tabCombine) {
+        for (const QString& part : {m_ui->edPrefix->text(), m_ui->edSuffix->text()})
+            if (!fitsDomainName(part)) {
+                ui::ShowMessage(QStringLiteral("前缀或后缀中有不能用于域名的字符：“%1”。只能用字母、数字、汉字和“-”。").arg(part));
+                return false;
+            }
+        return true;
+    }
     if (tab == m_ui->tabMultiSuffix) {
-        if (TickedTypes().isEmpty()) {
-            ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
-            return false;
-        }
-        const QString name = DelphiTrim(m_ui->edDomain->text());
-        if (name.isEmpty() || name == DomainPrompt) {
+        const QString text = DelphiTrim(m_ui->edDomain->text());
+        const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
+        if (text.isEmpty() || text == DomainPrompt || (name.base.isEmpty() && name.whole.isEmpty())) {
             m_ui->edDomain->setText(DomainPrompt);
             ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
+            return false;
+        }
+        if (TickedTypes().isEmpty() && name.whole.isEmpty()) {
+            ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
             return false;
         }
         return true;
     }
     if (tab == m_ui->tabImport) {
-        bool any = false, bare = false;
+        bool any = false;
+        QStringList bare; // the first few, to name them
         QTextDocument* doc = m_ui->memImport->document();
         for (int i = 0; i < doc->blockCount(); ++i) {
             const QString line = CleanDomainLine(doc->findBlockByNumber(i).text());
             any = any || !line.isEmpty();
-            bare = bare || (!line.isEmpty() && !line.contains(QLatin1Char('.')));
+            if (!line.isEmpty() && !line.contains(QLatin1Char('.')) && bare.size() < 4)
+                bare << line;
         }
         if (!any) {
             ui::ShowMessage(QStringLiteral("请在左边输入要查询的域名，每行一个。"));
             return false;
         }
-        if (bare && TickedTypes().isEmpty()) {
-            ui::ShowMessage(QStringLiteral("有不带后缀的名称：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。"));
+        if (!bare.isEmpty() && TickedTypes().isEmpty()) {
+            const QString named = bare.mid(0, 3).join(QStringLiteral("、")) + (bare.size() > 3 ? QStringLiteral("…") : QString());
+            ui::ShowMessage(QStringLiteral("有不带后缀的名称（%1）：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。").arg(named));
             return false;
         }
     }

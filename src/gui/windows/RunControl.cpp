@@ -32,6 +32,8 @@ const QString Running = QStringLiteral("终止查询");
 
 void TFrmMain::btnDictClick()
 {
+    if (m_runState == RunState::Idle && !CheckInputs(m_ui->tabCombine))
+        return;
     RunHandler(&TFrmMain::BuildCombineList);
 }
 
