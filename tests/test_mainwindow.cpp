@@ -19,6 +19,7 @@
 #include "core/settings/AppPaths.h"
 #include <QDir>
 #include <QLabel>
+#include <QStatusBar>
 #include <csignal>
 
 #include <QFile>
@@ -248,5 +249,23 @@ TEST_F(MainWindow, ACrashLeavesAReportTheNextStartNamesOnce)
     start();
     QCoreApplication::processEvents();
     EXPECT_FALSE(windows.main->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("意外退出")));
+}
+} // namespace
+
+namespace {
+// Without a network the refresh at start-up says so briefly, once a day, with the whole
+// message in the tooltip.
+TEST_F(MainWindow, AServerRefreshWithoutNetworkIsSaidBrieflyOnceADay)
+{
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nRdapBootstrapUrl=http://127.0.0.1:9/dns.json\r\n");
+    TFrmMain* w = start();
+    QStatusBar* bar = w->form()->stabar;
+    w->UpdateServers(true);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->currentMessage(), QStringLiteral("更新查询服务器失败（无网络）"), 20000);
+    EXPECT_TRUE(bar->toolTip().startsWith(QStringLiteral("更新查询服务器失败："))) << bar->toolTip().toStdString();
+    bar->clearMessage();
+    w->UpdateServers(true);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("正在更新查询服务器…"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 20000);
 }
 } // namespace

@@ -184,6 +184,7 @@ void ServerUpdate::Start()
             r.file = TableFile();
             if (h.error != HttpResult::Error::None) {
                 r.message = QStringLiteral("更新查询服务器失败：%1（%2）").arg(h.errorText, m_url);
+                r.unreachable = true;
             } else if (h.status == 304) {
                 // Unchanged: the table is fresh for another month.
                 QFile f(r.file);

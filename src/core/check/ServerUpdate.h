@@ -22,6 +22,7 @@ public:
         int tlds = 0;
         int changed = 0;
         QString file;
+        bool unreachable = false; // nothing came back: no network, no name service, a time-out
     };
 
     static constexpr int MinTlds = 1000; // fewer means a broken or truncated file

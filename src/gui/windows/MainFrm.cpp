@@ -438,9 +438,25 @@ void TFrmMain::UpdateServers(bool quiet)
     connect(m_serverUpdate, &ServerUpdate::finished, this, [this, quiet](const ServerUpdate::Result& r) {
         m_serverUpdate->deleteLater();
         m_serverUpdate = nullptr;
-        m_ui->stabar->showMessage(r.message, 15000);
-        if (!quiet)
+        if (!quiet) {
+            m_ui->stabar->showMessage(r.message, 15000);
             ui::ShowMessage(r.message);
+            return;
+        }
+        // The refresh at start-up without a network: said short, once a day; the whole
+        // message is in the tooltip.
+        if (r.unreachable) {
+            const QString today = QDate::currentDate().toString(Qt::ISODate);
+            if (ReadIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), QString()) == today) {
+                m_ui->stabar->clearMessage();
+                return;
+            }
+            WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
+            m_ui->stabar->setToolTip(r.message);
+            m_ui->stabar->showMessage(QStringLiteral("更新查询服务器失败（无网络）"), 15000);
+            return;
+        }
+        m_ui->stabar->showMessage(r.message, 15000);
     });
     m_serverUpdate->Start();
 }
