@@ -1,6 +1,8 @@
 #include "gui/windows/SettingsFrm.h"
 #include "core/check/CheckEngine.h"
 #include <QCheckBox>
+#include "gui/windows/ResultLists.h"
+#include "gui/widgets/StringGrid.h"
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QAction>
@@ -20,6 +22,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QImage>
+#include <QCheckBox>
+#include "gui/windows/ResultLists.h"
+#include "gui/widgets/StringGrid.h"
 #include <csignal>
 
 #include <QFile>
@@ -267,5 +274,74 @@ TEST_F(MainWindow, AServerRefreshWithoutNetworkIsSaidBrieflyOnceADay)
     w->UpdateServers(true);
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("正在更新查询服务器…"));
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 20000);
+}
+} // namespace
+
+namespace {
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// In every skin a tick box shows its box unticked as well as ticked, and the status bar's
+// legend names every status in full, even in the narrowest window.
+TEST_F(MainWindow, EverySkinShowsUntickedBoxesAndTheWholeLegend)
+{
+    TFrmMain* w = start();
+    w->resize(w->minimumSize());
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkFollow"));
+    auto* legend = w->findChild<QLabel*>(QStringLiteral("stabarLegend"));
+    ASSERT_TRUE(box && legend);
+    for (int i = 0; i < ui::SkinCount; ++i) {
+        const ui::SkinInfo& skin = ui::Skins()[i];
+        w->menuSkinClick(skin.value);
+        QCoreApplication::processEvents();
+        auto indicator = [&](bool checked) {
+            box->setChecked(checked);
+            QStyleOptionButton opt;
+            opt.initFrom(box);
+            const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+            const QImage img = box->grab().toImage();
+            const QRgb background = img.pixel(img.width() - 1, img.height() - 1);
+            QList<QRgb> inside;
+            int far = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    inside << img.pixel(x, y);
+                    far += distance(img.pixel(x, y), background) > 120 ? 1 : 0;
+                }
+            return std::make_pair(far, inside);
+        };
+        const auto [uncheckedFar, unchecked] = indicator(false);
+        const auto [checkedFar, checked] = indicator(true);
+        EXPECT_GE(uncheckedFar, 8) << skin.name << ": the unticked box stands out from its background";
+        EXPECT_NE(unchecked, checked) << skin.name;
+        for (const char* status : {"尚未注册", "已经注册", "查询超时", "接口失败", "参数错误"})
+            EXPECT_TRUE(legend->text().contains(QString::fromUtf8(status))) << status;
+        EXPECT_GE(legend->width(), legend->sizeHint().width()) << skin.name;
+    }
+}
+} // namespace
+
+namespace {
+// Typing at start goes into the tab's first input; Tab stays in the grid, Ctrl+Tab leaves it.
+TEST_F(MainWindow, KeyboardStartsInTheInputAndLeavesTheGridWithCtrlTab)
+{
+    TFrmMain* w = start();
+    EXPECT_EQ(w->focusWidget(), f()->edPrefix);
+    ResultsModel* m = w->lists()->model();
+    for (const char* n : {"a.com", "b.com"})
+        m->append(QString::fromLatin1(n), m->size() + 1);
+    QCoreApplication::processEvents();
+    StringGrid* g = f()->sgAll;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 0));
+    QTest::keyClick(g, Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), g);
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(w->focusWidget(), g);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(w->focusWidget(), g);
 }
 } // namespace

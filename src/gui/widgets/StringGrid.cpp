@@ -492,6 +492,13 @@ void StringGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, as in Qt's own
+    // widgets that keep Tab for themselves.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier)); // not the view's own: it moves the cell
+        e->accept();
+        return;
+    }
     const int before = verticalScrollBar()->value();
     QTableView::keyPressEvent(e);
     if (verticalScrollBar()->value() != before)

@@ -111,6 +111,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     // What a run should keep in view: a DNS set-up error, servers given up.
     m_panel2 = new QLabel(this);
     m_panel2->setObjectName(QStringLiteral("stabarPanel2"));
+    // It gives way first: its whole text is in its tooltip.
+    m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_ui->stabar->addWidget(m_panel2, 1);
     auto* legend = new QLabel(this);
     legend->setObjectName(QStringLiteral("stabarLegend"));
@@ -118,6 +120,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::TimedOut, DomainStatus::Failed, DomainStatus::BadParameter})
         keys << QStringLiteral("<span style=\"background:#008080;color:%1\">■ %2</span>").arg(ResultLists::statusColour(st).name(), StatusText(st));
     legend->setText(keys.join(QLatin1Char(' ')));
+    legend->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never cut, in any skin's padding
     m_ui->stabar->addPermanentWidget(legend);
     m_ui->stabar->setFixedHeight(19 + 4);
 
@@ -170,6 +173,8 @@ TFrmMain::TFrmMain(QWidget* parent)
         m_lists->filterText()->selectAll();
     });
     popGoTo->insertActions(m_ui->GoToN, {start, stop, find});
+    for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
+        b->setToolTip(QStringLiteral("开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
     addActions({start, stop, find});
     m_ui->GoToN->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_ui->menuSaveResults->setShortcut(QKeySequence::Save);
@@ -304,6 +309,12 @@ void TFrmMain::FormShow()
 
     m_ui->menuCollect->setVisible(IsMaintainerMode());
     RestoreInputs();
+    // Typing goes somewhere at once: the first input of the tab in front.
+    QWidget* tab = m_ui->pageInit->currentWidget();
+    (tab == m_ui->tabCombine ? static_cast<QWidget*>(m_ui->edPrefix)
+     : tab == m_ui->tabMultiSuffix ? static_cast<QWidget*>(m_ui->edDomain)
+                                   : static_cast<QWidget*>(m_ui->memImport))
+        ->setFocus(Qt::OtherFocusReason);
     // After the window is up: the offer is a box of its own.
     QTimer::singleShot(0, this, [this] {
         ui::Guard([this] {

@@ -344,7 +344,9 @@ QVariant ResultLists::style(ResultList l, int c, int r, int role) const
     if (r == 0 || i < 0)
         return {};
     const std::optional<DomainStatus> s = shownStatus(l, i);
-    if (!s || *s == DomainStatus::Taken || *s == DomainStatus::NoCode)
+    if (!s) // not answered yet: dimmed, so it is not taken for a registered name
+        return role == Qt::ForegroundRole ? QVariant(QBrush(QColor(0xa8, 0xc8, 0xc8))) : QVariant();
+    if (*s == DomainStatus::Taken || *s == DomainStatus::NoCode)
         return {};
     if (role == Qt::ForegroundRole)
         return QBrush(statusColour(*s));

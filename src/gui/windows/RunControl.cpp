@@ -235,6 +235,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         if (!engine.downHosts().isEmpty())
             shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
         m_panel2->setText(shown.join(QStringLiteral("；")));
+        m_panel2->setToolTip(m_panel2->text());
     };
     showNotes();
     connect(&engine, &CheckEngine::hostDown, this, showNotes);
@@ -349,6 +350,7 @@ void TFrmMain::ShowStartupNote(const QString& note)
 {
     const QString now = m_panel2->text();
     m_panel2->setText(now.isEmpty() ? note : now + QStringLiteral("；") + note);
+    m_panel2->setToolTip(m_panel2->text());
 }
 
 void TFrmMain::OfferResume()
@@ -451,6 +453,7 @@ void TFrmMain::PutBackReplaced()
     m_panel0->setText(r.panels[0]);
     m_panel1->setText(r.panels[1]);
     m_panel2->setText(r.panels[2]);
+    m_panel2->setToolTip(r.panels[2]);
     m_lists->soonFree()->setChecked(r.soonFree);
     m_unsaved = r.unsaved;
     m_listRun = r.listRun;
