@@ -162,6 +162,12 @@ TEST_F(Commands, ExportWritesEveryCellAsText)
     ASSERT_EQ(urls.size(), 1);
     const QString file = QUrl(urls[0]).toLocalFile();
     EXPECT_EQ(file, path(QStringLiteral("free.xlsx")));
+    // The opened file is not covered: the window stays on top again once the user is back.
+    EXPECT_FALSE(windows.main->IsStayOnTop());
+    QEvent away(QEvent::WindowDeactivate), back(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(windows.main.get(), &away);
+    QCoreApplication::sendEvent(windows.main.get(), &back);
+    EXPECT_TRUE(windows.main->IsStayOnTop());
     ASSERT_TRUE(QFile::exists(file));
     const QJsonObject wb = ReadWorkbook(file);
     QFile::remove(file);

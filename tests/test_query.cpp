@@ -15,6 +15,8 @@
 #include "ui_MainFrm.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -682,6 +684,33 @@ TEST_F(Query, EveryInputTabCleansItsInput)
               Q({"前缀或后缀中有不能用于域名的字符：“Free X”。只能用字母、数字、汉字和“-”。"}));
     EXPECT_EQ(service.domains().size(), asked);
     EXPECT_EQ(GridRows(f()->sgAll, 4), before);
+}
+
+// Once reported: the program vanished on a right-click in the filtered list right after a
+// CSV was saved. The same steps, under the sanitizers.
+TEST_F(Query, RightClickOnAFilteredListAfterSavingKeepsTheWindow)
+{
+    service.setAnswers({{QStringLiteral("free1.com"), "200 210"}, {QStringLiteral("free2.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("free1.com\ntaken.com\nfree2.com"));
+    click(f()->sButton3);
+    ui::testing::queueInput(QStringLiteral("未注册域名"));
+    ui::testing::queueInput(path(QStringLiteral("free.csv")));
+    f()->menuSaveResults->trigger();
+    f()->pageDomain->setCurrentWidget(f()->tabUnRegDomain);
+    w->findChild<QLineEdit*>(QStringLiteral("edFilter"))->setText(QStringLiteral("free2"));
+    QCoreApplication::processEvents();
+    StringGrid* g = f()->sgUReg;
+    for (int r = 0; r < g->model()->rowCount() + 1; ++r) { // on each shown row, and below the last
+        const QPoint at = r < g->model()->rowCount() ? g->visualRect(g->model()->index(r, 1)).center() : QPoint(5, g->viewport()->height() - 5);
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, g->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(g->viewport(), &menu);
+        QCoreApplication::processEvents();
+        w->popup()->hide();
+    }
+    EXPECT_EQ(GridRows(g, 2).mid(1), Q({"1|free1.com", "2|free2.com"}));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(显示 1 / 共 2)"));
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)

@@ -3,6 +3,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/StringGrid.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -49,6 +50,41 @@ QMenu* AttachGoToMenu(QWidget* window, StringGrid* grid, QAction* goToN, QAction
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [menu, grid](const QPoint& p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
     return menu;
+}
+
+namespace {
+// Puts the stay-on-top style back once the window, having been left, is active again.
+class OnTopWhenBack final : public QObject {
+public:
+    explicit OnTopWhenBack(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_window && e->type() == QEvent::WindowDeactivate)
+            m_left = true;
+        if (o == m_window && e->type() == QEvent::WindowActivate && m_left) {
+            m_window->removeEventFilter(this);
+            m_window->setProperty("qmOnTopWhenBack", false);
+            SetStayOnTop(m_window, true);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_left = false;
+};
+} // namespace
+
+void SuspendStayOnTopWhileAway(QWidget* window)
+{
+    if (!window || !IsStayOnTop(window) || window->property("qmOnTopWhenBack").toBool())
+        return;
+    SetStayOnTop(window, false);
+    window->setProperty("qmOnTopWhenBack", true);
+    new OnTopWhenBack(window);
 }
 
 bool IsStayOnTop(const QWidget* window)

@@ -21,6 +21,9 @@ QMenu* AttachGoToMenu(QWidget* window, StringGrid* grid, QAction* goToN, QAction
 // Switches a window's stay-on-top style, keeping it shown.
 void SetStayOnTop(QWidget* window, bool on);
 bool IsStayOnTop(const QWidget* window);
+// A file the program opened for the user (a saved workbook) must not sit under the window:
+// the stay-on-top style is off until the user comes back to the window.
+void SuspendStayOnTopWhileAway(QWidget* window);
 // True while SetStayOnTop re-shows a window (a window ignores that show).
 bool IsRestyling(const QWidget* window);
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "gui/widgets/SGridHelper.h"
+#include "gui/widgets/GoToRecord.h"
 #include <QFileInfo>
 #include "core/settings/IniHelper.h"
 
@@ -133,8 +134,11 @@ bool ExportGridsToExcel(const QList<StringGrid*>& grids, const QString& what)
     const QString path = WriteGridsWorkbook(grids, file);
     WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), QFileInfo(path).absolutePath());
     const QString shown = QDir::toNativeSeparators(path);
-    if (ui::Ask(QStringLiteral("已导出到 %1。现在打开吗？").arg(shown), QStringLiteral("打开"), QStringLiteral("不打开"))
-        && !ui::OpenUrl(QUrl::fromLocalFile(path)))
-        ui::ShowMessage(QStringLiteral("没有找到能打开 .xlsx 文件的程序。文件在：\n%1").arg(shown));
+    if (ui::Ask(QStringLiteral("已导出到 %1。现在打开吗？").arg(shown), QStringLiteral("打开"), QStringLiteral("不打开"))) {
+        if (!ui::OpenUrl(QUrl::fromLocalFile(path)))
+            ui::ShowMessage(QStringLiteral("没有找到能打开 .xlsx 文件的程序。文件在：\n%1").arg(shown));
+        else if (!grids.isEmpty())
+            ui::SuspendStayOnTopWhileAway(grids.first()->window());
+    }
     return true;
 }
