@@ -144,7 +144,7 @@ TEST_F(MainWindow, ResizeWidensTheNameColumnOfAllThreeLists)
     ASSERT_EQ(f()->sgAll->width(), 1311);
     // The full list keeps room for the registrar and date columns.
     EXPECT_EQ(GridRows(f()->sgAll).front(), QStringLiteral("序号|域名|长度|状态|注册商|注册日期|到期日期|状态说明"));
-    EXPECT_EQ(f()->sgAll->ColWidth(1), 1311 - 330 - 470);
+    EXPECT_EQ(f()->sgAll->ColWidth(1), 1311 - 330 - 390);
     for (StringGrid* g : {f()->sgUReg, f()->sgBusy})
         EXPECT_EQ(g->ColWidth(1), 981);
     for (StringGrid* g : {f()->sgAll, f()->sgUReg, f()->sgBusy}) {

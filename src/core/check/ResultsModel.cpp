@@ -273,9 +273,14 @@ QString ResultsModel::listText(ResultList l, int pos, int column) const
 QString ResultsModel::listHint(ResultList l, int pos, int column) const
 {
     const int i = listRow(l, pos);
-    if (i < 0 || column != ColStatus)
+    if (i < 0)
         return {};
-    return l == ResultList::All ? statusHint(i) : m_rows[size_t(i)].evidence;
+    if (column == ColStatus)
+        return l == ResultList::All ? statusHint(i) : m_rows[size_t(i)].evidence;
+    // The details columns are narrow: their whole text on hover.
+    if (l == ResultList::All && column >= ColRegistrar)
+        return listText(l, pos, column);
+    return {};
 }
 
 ResultRow ResultsModel::saveRow(ResultList l, int pos) const

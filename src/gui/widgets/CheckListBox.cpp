@@ -20,6 +20,7 @@ void CheckListBox::AddItem(const QString& text)
     auto* item = new QListWidgetItem(text, this);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    item->setToolTip(text); // the whole label with its description, however narrow the column
     updateGrid();
 }
 

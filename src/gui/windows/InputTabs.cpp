@@ -174,6 +174,13 @@ void TFrmMain::cbDictChange()
         m_ui->cbDict->setCurrentIndex(1);
 }
 
+void TFrmMain::TickTypes(const QStringList& which)
+{
+    // Every type (an empty list), or those whose domain suffix is named.
+    for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)
+        m_ui->clbDomainType->SetChecked(i, which.isEmpty() || which.contains(DomainSuffix(m_ui->clbDomainType->ItemText(i))));
+}
+
 void TFrmMain::btnCleanCheckListBoxClick()
 {
     for (int i = 0; i < m_ui->clbDomainType->Count(); ++i)

@@ -58,7 +58,8 @@ namespace {
 const QString Main = QStringLiteral("Main");
 // sgAll: 序号 域名 长度 状态, then what the registry said of a registered name.
 enum AllColumn { ColRegistrar = ResultsModel::ColRegistrar, ColCreated, ColExpires, ColLifecycle };
-constexpr int DetailWidths[] = {180, 100, 100, 90};
+// Narrow: a registrar's whole name is in its tooltip.
+constexpr int DetailWidths[] = {130, 92, 92, 76};
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -224,6 +225,23 @@ TFrmMain::TFrmMain(QWidget* parent)
 
     connect(m_ui->cbDict, &QComboBox::activated, this, ui::Guarded(this, &TFrmMain::cbDictChange));
     connect(m_ui->btnCleanCheckListBox, &QPushButton::clicked, this, ui::Guarded(this, &TFrmMain::btnCleanCheckListBoxClick));
+    // Beside "清空选项": tick all, or the types most people ask for.
+    const struct {
+        const char* name;
+        const char* text;
+        QStringList types;
+    } ticks[] = {{"btnTickAll", "全选", {}},
+                 {"btnTickCommon", "常用", {QStringLiteral(".com"), QStringLiteral(".net"), QStringLiteral(".org"), QStringLiteral(".cn"),
+                                         QStringLiteral(".com.cn"), QStringLiteral(".io"), QStringLiteral(".co"), QStringLiteral(".ai"),
+                                         QStringLiteral(".app"), QStringLiteral(".xyz")}}};
+    int tickX = m_ui->sButton2->geometry().right() + 6;
+    for (const auto& t : ticks) {
+        auto* b = new QPushButton(QString::fromUtf8(t.text), m_ui->tabMultiSuffix);
+        b->setObjectName(QLatin1String(t.name));
+        b->setGeometry(tickX, m_ui->sButton2->y(), 50, m_ui->sButton2->height());
+        tickX += 56;
+        connect(b, &QPushButton::clicked, this, [this, types = t.types] { TickTypes(types); });
+    }
     connect(m_ui->btnDict, &QPushButton::clicked, this, &TFrmMain::btnDictClick);
     connect(m_ui->btnMultiType, &QPushButton::clicked, this, &TFrmMain::btnMultiTypeClick);
     connect(m_ui->sButton3, &QPushButton::clicked, this, &TFrmMain::sButton3Click);
@@ -360,6 +378,8 @@ void TFrmMain::FitBatchBox()
     // the other tabs keep their size.
     const bool batch = m_ui->pageInit->currentWidget() == m_ui->tabImport;
     const int extra = batch ? std::max(0, (height() - 700) / 3) : 0;
+    // The type list takes the tab's whole width: as many whole labels a row as fit.
+    m_ui->clbDomainType->resize(std::max(703, m_ui->tabMultiSuffix->width() - 6), m_ui->clbDomainType->height());
     m_ui->pageInit->setFixedHeight(137 + extra);
     m_ui->memImport->resize(m_ui->memImport->width(), 106 + extra);
 

@@ -65,6 +65,8 @@ public:
     // Builders.
     void cbDictChange();
     void btnCleanCheckListBoxClick();
+    // "全选" and "常用" beside it: every domain type, or the common ones, ticked.
+    void TickTypes(const QStringList& which);
     void BuildCombineList();
     void BuildMultiSuffixList();
     void BuildImportList();
