@@ -59,9 +59,13 @@ void CheckListBox::updateGrid()
     int widest = 0;
     for (int i = 0; i < count(); ++i)
         widest = std::max(widest, fontMetrics().horizontalAdvance(item(i)->text()));
-    const int needed = widest + 32; // the tick box and some room
+    const int needed = widest + 40; // the tick box, its spacing and some room
     const int room = std::max(20, viewport()->width() - 2);
     // As many columns as fit whole items (the width asked for is only the starting layout).
     const int columns = std::max(1, room / needed);
-    setGridSize(QSize(std::max(needed, room / columns), fontMetrics().height() + 4));
+    const QSize cell(std::max(needed, room / columns), fontMetrics().height() + 4);
+    setGridSize(cell);
+    // Each item as wide as its cell: a size measured before the skin's tick box would cut labels.
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(cell);
 }
