@@ -15,6 +15,7 @@
 #include "ui_MainFrm.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QItemSelectionModel>
@@ -711,6 +712,36 @@ TEST_F(Query, RightClickOnAFilteredListAfterSavingKeepsTheWindow)
     EXPECT_EQ(GridRows(g, 2).mid(1), Q({"1|free1.com", "2|free2.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(显示 1 / 共 2)"));
     EXPECT_TRUE(w->isVisible());
+}
+
+// "最近的查询…" lists the window's runs and brings one's lists back without asking anyone.
+TEST_F(Query, ARecentRunsListsComeBackFromTheJournal)
+{
+    service.setAnswers({{QStringLiteral("a.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("a.com\nb.com"));
+    click(f()->sButton3);
+    const QStringList first = GridRows(f()->sgAll, 4), firstFree = GridRows(f()->sgUReg, 2);
+    importNames(QStringLiteral("c.com"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
+    click(f()->sButton3);
+    const qsizetype asked = service.domains().size();
+
+    QAction* recent = w->findChild<QAction*>(QStringLiteral("mRecentRuns"));
+    ASSERT_TRUE(recent);
+    // The choice is answered with the item's text: the older run is second in the list.
+    RunJournal runs(RunJournal::DefaultPath());
+    ASSERT_TRUE(runs.Open(nullptr));
+    QList<JournalRun> listed;
+    QTRY_COMPARE_WITH_TIMEOUT((listed = runs.Recent({QStringLiteral("import")}, 12)).size(), 2, 10000); // once the window's writer has committed
+    const QString older = QDateTime::fromMSecsSinceEpoch(listed[1].started).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    ui::testing::clear();
+    ui::testing::queueInput(older + QStringLiteral(" 批量输入查询，已查询 2 / 2，未注册 1，已完成"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始")); // c.com's results were not saved
+    recent->trigger();
+    EXPECT_EQ(GridRows(f()->sgAll, 4), first);
+    EXPECT_EQ(GridRows(f()->sgUReg, 2), firstFree);
+    EXPECT_EQ(service.domains().size(), asked) << "nothing is asked";
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(1)"));
 }
 
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)

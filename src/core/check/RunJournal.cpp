@@ -536,9 +536,16 @@ QString RunJournal::failure() const
 
 std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
 {
+    const QList<JournalRun> runs = runsWhere(where, args, 1);
+    return runs.isEmpty() ? std::nullopt : std::optional<JournalRun>(runs.first());
+}
+
+QList<JournalRun> RunJournal::runsWhere(const QString& where, const QStringList& args, int limit) const
+{
     sync();
+    QList<JournalRun> out;
     if (!m_read)
-        return std::nullopt;
+        return out;
     TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
                                                " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1),"
@@ -546,29 +553,31 @@ std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStri
                                     + where + QStringLiteral(" ORDER BY started DESC, id DESC"));
     for (int i = 0; i < args.size(); ++i)
         s.BindText(i + 1, args[i]);
-    // A run another process is writing right now is that process's: never offered here.
-    bool found = false;
-    while (s.Step()) {
+    while (out.size() < limit && s.Step()) {
+        // A run another process is writing right now is that process's: never offered here.
         const QString owner = s.ColumnText(8);
-        if (owner == ownerId() || !ownerAlive(owner, s.ColumnInt(9))) {
-            found = true;
-            break;
-        }
+        if (owner != ownerId() && ownerAlive(owner, s.ColumnInt(9)))
+            continue;
+        JournalRun r;
+        r.id = s.ColumnInt(0);
+        r.source = s.ColumnText(1);
+        r.settings = s.ColumnText(2);
+        r.fingerprint = s.ColumnText(3);
+        r.state = s.ColumnText(4);
+        r.total = int(s.ColumnInt(5));
+        r.answered = int(s.ColumnInt(6));
+        r.freeCount = int(s.ColumnInt(7));
+        r.started = s.ColumnInt(10);
+        r.input = s.ColumnText(11);
+        out.append(r);
     }
-    if (!found)
-        return std::nullopt;
-    JournalRun r;
-    r.id = s.ColumnInt(0);
-    r.source = s.ColumnText(1);
-    r.settings = s.ColumnText(2);
-    r.fingerprint = s.ColumnText(3);
-    r.state = s.ColumnText(4);
-    r.total = int(s.ColumnInt(5));
-    r.answered = int(s.ColumnInt(6));
-    r.freeCount = int(s.ColumnInt(7));
-    r.started = s.ColumnInt(10);
-    r.input = s.ColumnText(11);
-    return r;
+    return out;
+}
+
+QList<JournalRun> RunJournal::Recent(const QStringList& sources, int limit) const
+{
+    const QString where = QStringLiteral("source IN (%1)").arg(QStringList(sources.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    return runsWhere(sources.isEmpty() ? QStringLiteral("1") : where, sources, limit);
 }
 
 void RunJournal::sync() const

@@ -80,6 +80,8 @@ public:
     std::optional<JournalRun> Latest(const QStringList& states, const QStringList& sources = {}) const;
     // The newest unfinished run with this fingerprint.
     std::optional<JournalRun> Unfinished(const QString& fingerprint) const;
+    // The last `limit` runs of `sources` (all when empty), newest first, any state.
+    QList<JournalRun> Recent(const QStringList& sources, int limit) const;
     QList<JournalName> Names(qint64 run) const;
     // In the order they came; `name` is left empty (Names() has them).
     QList<JournalAnswer> Answers(qint64 run) const;
@@ -92,6 +94,7 @@ private:
     struct Writer;
     void sync() const;
     std::optional<JournalRun> runWhere(const QString& where, const QStringList& args) const;
+    QList<JournalRun> runsWhere(const QString& where, const QStringList& args, int limit) const;
 
     QString m_path;
     std::unique_ptr<class TSQLiteDatabase> m_read; // this thread's connection, for reading

@@ -194,6 +194,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     mResume->setObjectName(QStringLiteral("mResume"));
     popGoTo->insertAction(mRetryBusy, mResume);
     connect(mResume, &QAction::triggered, this, &TFrmMain::mResumeClick);
+    auto* recent = new QAction(QStringLiteral("最近的查询…"), this);
+    recent->setObjectName(QStringLiteral("mRecentRuns"));
+    popGoTo->insertAction(mRetryBusy, recent);
+    connect(recent, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::mRecentRunsClick));
 
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);

@@ -91,6 +91,8 @@ public:
     void CheckServerTable();
     // Pop-up "继续查询": the last run that was stopped or cut short goes on.
     void mResumeClick();
+    // Pop-up "最近的查询…": a recent run's lists from the journal, asked nothing until continued.
+    void mRecentRunsClick();
     // Sorts a list by a column (a second click turns the order round).
     void SortBy(StringGrid* grid, int column);
     // Pop-up "重新查询超时域名": the timed-out rows are asked again in place.
@@ -143,6 +145,8 @@ private:
     // Asks before a run the pace makes longer than half an hour.
     bool ConfirmLongRun(const QList<JournalName>& names, const class DomainChecker& checker, const struct EngineSettings& settings);
     void ResumeRun(const JournalRun& run);
+    // The rows of a journal's run, in their places, without answers.
+    void LayOutRows(const QList<JournalName>& names);
     // "2026-12-13 09:30 批量输入查询": when a run started and from which tab.
     QString RunDescription(const JournalRun& run) const;
     // Asks before results not saved or exported are replaced; false to leave everything.

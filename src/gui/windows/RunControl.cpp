@@ -255,19 +255,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         // in, the two other lists in the order their answers came.
         run.Load(*resume);
         ResultsModel* results = m_lists->model();
-        results->clear();
-        results->reserve(int(run.names().size()));
-        for (const JournalName& n : run.names()) {
-            if (n.row < 1)
-                continue;
-            const int number = n.number.isEmpty() ? n.row : n.number.toInt();
-            if (n.row == results->size() + 1) {
-                results->append(n.name, number, n.length.toInt(), n.row);
-            } else {
-                results->ensureRows(n.row); // a run of a few rows leaves the others empty
-                results->setRow(n.row - 1, n.name, number, n.length.toInt(), n.row);
-            }
-        }
+        LayOutRows(run.names());
         results->beginBatch();
         run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true, false); });
         results->endBatch();
@@ -387,8 +375,13 @@ void TFrmMain::mResumeClick()
     // The last run of the window stopped or cut short (never one another window is writing),
     // named before anything is replaced.
     const std::shared_ptr<RunJournal> journal = Journal();
-    const std::optional<JournalRun> last =
+    std::optional<JournalRun> last =
         journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
+    // The run the lists show, when it did not end, before any other.
+    if (journal && m_listRun && m_listRun->state != QLatin1String("finished") && (!last || last->id != m_listRun->id))
+        for (const JournalRun& r : journal->Recent(WindowSources(), 50))
+            if (r.id == m_listRun->id && r.state != QLatin1String("finished") && r.answered < r.total)
+                last = r;
     if (!last || last->answered >= last->total) {
         ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
         return;
@@ -416,6 +409,64 @@ void TFrmMain::ResumeRun(const JournalRun& run)
         if (!RunChecks({}, run, false))
             PutBackReplaced();
     });
+}
+
+void TFrmMain::LayOutRows(const QList<JournalName>& names)
+{
+    ResultsModel* results = m_lists->model();
+    results->clear();
+    results->reserve(int(names.size()));
+    for (const JournalName& n : names) {
+        if (n.row < 1)
+            continue;
+        const int number = n.number.isEmpty() ? n.row : n.number.toInt();
+        if (n.row == results->size() + 1) {
+            results->append(n.name, number, n.length.toInt(), n.row);
+        } else {
+            results->ensureRows(n.row); // a run of a few rows leaves the others empty
+            results->setRow(n.row - 1, n.name, number, n.length.toInt(), n.row);
+        }
+    }
+}
+
+void TFrmMain::mRecentRunsClick()
+{
+    if (m_runState != RunState::Idle)
+        return;
+    const std::shared_ptr<RunJournal> journal = Journal();
+    const QList<JournalRun> runs = journal ? journal->Recent(WindowSources(), 12) : QList<JournalRun>();
+    if (runs.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("还没有查询记录。"));
+        return;
+    }
+    QStringList items;
+    for (const JournalRun& r : runs) {
+        const QString state = r.state == QLatin1String("finished") ? QStringLiteral("已完成")
+                              : r.state == QLatin1String("stopped") ? QStringLiteral("已停止")
+                                                                    : QStringLiteral("中断");
+        items << QStringLiteral("%1，已查询 %2 / %3，未注册 %4，%5").arg(RunDescription(r)).arg(r.answered).arg(r.total).arg(r.freeCount).arg(state);
+    }
+    const std::optional<int> which = ui::ChooseItem(QStringLiteral("最近的查询"), QStringLiteral("打开哪一次查询的结果："), items);
+    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace())
+        return;
+    // Its lists as the journal has them; nothing is asked until "继续查询".
+    const JournalRun run = runs[*which];
+    m_today = QDate::currentDate();
+    m_lists->soonFree()->setChecked(false);
+    LayOutRows(journal->Names(run.id));
+    ResultsModel* results = m_lists->model();
+    results->beginBatch();
+    for (const JournalAnswer& a : journal->Answers(run.id)) {
+        const int i = ResultLists::modelRowOf(a.row);
+        if (i >= 0 && i < results->size())
+            ApplyAnswer(a.row, results->at(i).name, a.answer, false, true, false);
+    }
+    results->endBatch();
+    m_lists->updateCaptions();
+    m_listRun = run;
+    m_unsaved = false; // the journal keeps them
+    m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(run.answered).arg(run.total).arg(results->listSize(ResultList::Free)));
+    m_panel1->setText(QStringLiteral("查询记录：") + RunDescription(run));
 }
 
 QString TFrmMain::RunDescription(const JournalRun& run) const
