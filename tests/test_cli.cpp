@@ -716,3 +716,54 @@ TEST_F(Cli, LongAndHostileInputIsShownShort)
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",参数错误,bad,")));
     EXPECT_TRUE(service.domains().isEmpty());
 }
+
+// A name its zone delegates is registered and asked of no one; the others are asked as before.
+TEST_F(Cli, NamesAZoneDelegatesCostNoRequest)
+{
+    writeFile(QStringLiteral("com.zone"), "$ORIGIN com.\n@ 900 IN SOA a.gtld-servers.net. nstld.verisign-grs.com. 2026120100 1800 900 604800 86400\n"
+                                          "inzone NS ns1.example.net.\n"
+                                          "ns1.glue A 192.0.2.1\n"
+                                          "dsonly 86400 IN DS 12345 8 2 49FD46E6\n");
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("inzone.com"), QStringLiteral("glue.com"), QStringLiteral("dsonly.com"),
+                           QStringLiteral("free.com"), QStringLiteral("--zone"), path(QStringLiteral("com.zone"))});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(service.domains(), Q({"glue.com", "dsonly.com", "free.com"}));
+    const QStringList lines = csvLines(r.out);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], QStringLiteral("1,inzone.com,6,已经注册,taken,区域文件 com.zone: 2026120100,,,,"));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("区域文件 com.zone 已有"))) << "a zone of a week ago is named: " << r.err.toStdString();
+
+    // A zone that cannot be used is said, with its line, and the run goes on without it.
+    writeFile(QStringLiteral("bad.zone"), "inzone NS ns1.example.net.\n");
+    const qsizetype before = service.domains().size();
+    const Outcome bad = run({QStringLiteral("check"), QStringLiteral("inzone.com"), QStringLiteral("--zone"), path(QStringLiteral("bad.zone"))});
+    ASSERT_EQ(bad.code, 0) << bad.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(bad.err).contains(QStringLiteral("bad.zone: 第 1 行没有 SOA 或 $ORIGIN"))) << bad.err.toStdString();
+    EXPECT_EQ(service.domains().mid(before), Q({"inzone.com"}));
+}
+
+// Ctrl-C while the zone is read: nothing is marked, nothing asked, and the journal holds the
+// run as stopped. The zone is a pipe, so the pass is surely under way when the signal comes.
+TEST_F(Cli, AStopDuringTheZonePassLeavesAConsistentJournal)
+{
+    const QString fifo = path(QStringLiteral("com.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("inzone.com"), QStringLiteral("free.com"), QStringLiteral("--zone"), fifo,
+                           QStringLiteral("--journal"), path(QStringLiteral("runs.db")), QStringLiteral("--out"), path(QStringLiteral("r.csv"))},
+                          QString(), {}, [&](QProcess& p) {
+                              QByteArray err;
+                              while (!err.contains("读取区域文件") && p.waitForReadyRead(30000))
+                                  err += p.readAllStandardError();
+                              ::kill(pid_t(p.processId()), SIGINT);
+                              QFile pipe(fifo); // lets the reader's open return; closing it ends the zone
+                              pipe.open(QIODevice::WriteOnly);
+                              pipe.write("com. 900 IN SOA a. b. 1 2 3 4 5\ninzone.com. NS ns1.example.net.\n");
+                              pipe.close();
+                          });
+    EXPECT_EQ(r.code, 130) << r.err.toStdString();
+    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(csvLines(readFile(QStringLiteral("r.csv"))).size(), 1) << "the header alone";
+    TSQLiteDatabase db(path(QStringLiteral("runs.db")), QByteArray());
+    EXPECT_EQ(db.GetTable(QStringLiteral("SELECT state FROM runs"))->Fields(0), QStringLiteral("stopped"));
+    EXPECT_EQ(db.GetTable(QStringLiteral("SELECT count(*) FROM answers"))->IntegerField(0), 0);
+}

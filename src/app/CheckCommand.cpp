@@ -6,6 +6,7 @@
 #include "core/check/CheckClient.h"
 #include "core/check/CheckEngine.h"
 #include "core/check/CheckRun.h"
+#include "core/check/ZoneFile.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultWriter.h"
 #include "core/check/ServerUpdate.h"
@@ -448,6 +449,38 @@ int runCheck(const QCommandLineParser& p)
         progress.update(run.answered(), run.freeCount());
         write(tag, name, a);
     });
+    // Zones first: a name a zone delegates is registered, and costs no request.
+    if (const QStringList zoneFiles = p.values(QStringLiteral("zone")); !zoneFiles.isEmpty() && interrupts == 0) {
+        QList<JournalName> open;
+        for (const JournalName& r : std::as_const(rows))
+            if (!skip.contains(r.row))
+                open.append(r);
+        ZonePass pass(zoneFiles, open);
+        QEventLoop wait;
+        QObject::connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &pass, [&pass] { pass.Stop(); });
+        const bool tty = ::isatty(STDERR_FILENO);
+        QObject::connect(&pass, &ZonePass::progress, &pass, [tty](const QString& file, qint64 bytes, qint64 matched) {
+            if (tty)
+                std::fprintf(stderr, "\r区域文件 %s：已读 %lld MB，已注册 %lld  ", qPrintable(QFileInfo(file).fileName()),
+                             bytes >> 20, matched);
+        });
+        err(QStringLiteral("读取区域文件：%1（Ctrl-C 停止）").arg(zoneFiles.join(QStringLiteral("、"))));
+        pass.Start();
+        if (!pass.isFinished())
+            wait.exec();
+        if (tty)
+            std::fputs("\n", stderr);
+        const QDate today = QDate::currentDate();
+        for (const ZoneScan& z : pass.scans()) {
+            if (const QString note = ZoneNote(z, today); !note.isEmpty())
+                err(note);
+            for (int row : z.rows)
+                run.Settle(row, ZoneAnswer(z));
+        }
+        if (pass.isStopped())
+            run.Stop(); // stopped during the pass: nothing is asked
+    }
     progress.setBase(run.answered());
     progress.update(run.answered(), run.freeCount(), true);
 
@@ -567,6 +600,7 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("journal"), QStringLiteral("进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查"), QStringLiteral("F")},
         {QStringLiteral("resume"), QStringLiteral("接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名")},
         {QStringLiteral("force"), QStringLiteral("查询服务器表里没有的域名类型也照样查询")},
+        {QStringLiteral("zone"), QStringLiteral("注册局的区域文件（可多次给出，纯文本或 .gz）：其中有委派的域名记为已经注册，不再询问"), QStringLiteral("F")},
         {QStringLiteral("tables-from-cwd"), QStringLiteral("使用当前文件夹中的 tld-servers.json 和 whois-servers.json")},
         {QStringLiteral("list-categories"), QStringLiteral("列出字典分类：编号、名称、词数")},
         {QStringLiteral("list-types"), QStringLiteral("列出域名类型")},

@@ -99,6 +99,16 @@ void CheckRun::Skip(const QSet<int>& rows)
         }
 }
 
+void CheckRun::Settle(int row, const CheckAnswer& answer)
+{
+    // Rows are mostly 1..n in order: the row's own place first.
+    if (row >= 1 && row <= m_names.size() && m_names[row - 1].row == row)
+        return onAnswer(row, m_names[row - 1].name, answer);
+    for (const JournalName& n : std::as_const(m_names))
+        if (n.row == row)
+            return onAnswer(row, n.name, answer);
+}
+
 void CheckRun::Start()
 {
     for (const JournalName& n : std::as_const(m_names))

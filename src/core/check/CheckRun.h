@@ -43,6 +43,9 @@ public:
     const QList<JournalName>& names() const { return m_names; }
     // Rows not to ask (their answers are kept elsewhere); they count as answered.
     void Skip(const QSet<int>& rows);
+    // An answer found without asking (a zone file): it enters the run as the engine's do,
+    // journal, counts and lists alike, and the row is not asked.
+    void Settle(int row, const CheckAnswer& answer);
     void Start();
     // Sends nothing new; the run counts as stopped by the user (it can still be resumed).
     void Stop();

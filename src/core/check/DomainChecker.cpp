@@ -70,6 +70,7 @@ QString EvidenceText(const Evidence& e)
     switch (e.source) {
     case EvidenceSource::Service: return QStringLiteral("服务: ") + e.detail;
     case EvidenceSource::Dns: return QStringLiteral("DNS: ") + e.detail;
+    case EvidenceSource::Zone: return e.detail; // "区域文件 com.zone.gz: 2026121300"
     case EvidenceSource::Rdap:
     case EvidenceSource::Whois:
         // Said without asking anyone ("不是有效的域名"): no server to name.

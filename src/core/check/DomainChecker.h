@@ -21,7 +21,7 @@ enum class DomainStatus {
     NoCode,       // the service answered without one of its result codes
 };
 
-enum class EvidenceSource { Service, Rdap, Whois, Dns };
+enum class EvidenceSource { Service, Rdap, Whois, Dns, Zone }; // Zone: a registry's zone file the user gave
 
 // What an answer rests on: who said it and the code or phrase that decided.
 struct Evidence {

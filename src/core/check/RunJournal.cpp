@@ -74,6 +74,7 @@ QString sourceKey(EvidenceSource s)
     case EvidenceSource::Rdap: return QStringLiteral("rdap");
     case EvidenceSource::Whois: return QStringLiteral("whois");
     case EvidenceSource::Dns: return QStringLiteral("dns");
+    case EvidenceSource::Zone: return QStringLiteral("zone");
     }
     return {};
 }
@@ -86,6 +87,8 @@ EvidenceSource sourceOfKey(const QString& k)
         return EvidenceSource::Whois;
     if (k == QLatin1String("dns"))
         return EvidenceSource::Dns;
+    if (k == QLatin1String("zone"))
+        return EvidenceSource::Zone;
     return EvidenceSource::Service;
 }
 

@@ -1,10 +1,12 @@
 #include "core/check/ZoneFile.h"
 
+#include "core/check/DomainChecker.h"
 #include "core/check/Registrable.h"
 #include "core/check/RunJournal.h"
 #include "core/settings/IniHelper.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
@@ -343,7 +345,7 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
     ZoneScan out;
     out.file = file;
     const QFileInfo info(file);
-    if (!info.isFile()) {
+    if (!info.exists() || info.isDir()) {
         out.error = QStringLiteral("%1: 找不到区域文件").arg(file);
         return out;
     }
@@ -435,4 +437,66 @@ QStringList ConfiguredZoneFiles()
         if (!f.trimmed().isEmpty())
             files << f.trimmed();
     return files;
+}
+
+ZonePass::ZonePass(QStringList files, const QList<JournalName>& names, QObject* parent)
+    : QObject(parent), m_files(std::move(files)), m_names(names)
+{
+}
+
+ZonePass::~ZonePass()
+{
+    m_stop = true;
+    if (m_thread)
+        m_thread->wait();
+}
+
+void ZonePass::Start()
+{
+    if (m_files.isEmpty() || m_names.empty()) {
+        m_finished = true;
+        QMetaObject::invokeMethod(this, &ZonePass::finished, Qt::QueuedConnection);
+        return;
+    }
+    m_thread.reset(QThread::create([this] {
+        QList<ZoneScan> scans;
+        for (const QString& f : std::as_const(m_files)) {
+            if (m_stop.load())
+                break;
+            scans << ScanZone(f, m_names, &m_stop, [this, f](qint64 bytes, qint64 matched) {
+                QMetaObject::invokeMethod(this, [this, f, bytes, matched] { emit progress(f, bytes, matched); }, Qt::QueuedConnection);
+            });
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, scans] {
+                m_scans = scans;
+                m_finished = true;
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }));
+    m_thread->start();
+}
+
+void ZonePass::Stop()
+{
+    m_stop = true;
+}
+
+CheckAnswer ZoneAnswer(const ZoneScan& zone)
+{
+    return CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), zone.evidence()});
+}
+
+QString ZoneNote(const ZoneScan& zone, const QDate& today)
+{
+    if (!zone.error.isEmpty())
+        return zone.error;
+    if (zone.date.isValid() && zone.date.daysTo(today) > ZoneStaleDays)
+        return QStringLiteral("区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
+            .arg(QFileInfo(zone.file).fileName())
+            .arg(zone.date.daysTo(today))
+            .arg(zone.date.toString(Qt::ISODate));
+    return {};
 }

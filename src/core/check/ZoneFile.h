@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -59,6 +60,40 @@ struct ZoneScan {
 // at once (nothing is marked); `progress` hears the bytes read so far and the names matched.
 ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic<bool>* stop = nullptr,
                   const std::function<void(qint64 bytes, qint64 matched)>& progress = {});
+
+// ScanZone over several files on a worker thread, while the caller's event loop goes on (its
+// stop button, its signals). Each zone's scan, in the order given, once finished.
+class ZonePass : public QObject {
+    Q_OBJECT
+public:
+    ZonePass(QStringList files, const QList<JournalName>& names, QObject* parent = nullptr);
+    ~ZonePass() override;
+    void Start();
+    // Ends the pass at once; what it read marks nothing.
+    void Stop();
+    bool isFinished() const { return m_finished; }
+    bool isStopped() const { return m_stop.load(); }
+    const QList<ZoneScan>& scans() const { return m_scans; }
+
+signals:
+    void progress(const QString& file, qint64 bytes, qint64 matched);
+    void finished();
+
+private:
+    QStringList m_files;
+    ZoneNames m_names;
+    std::atomic<bool> m_stop{false};
+    QList<ZoneScan> m_scans;
+    std::unique_ptr<class QThread> m_thread;
+    bool m_finished = false;
+};
+
+// The answer a zone gives a name it delegates.
+struct CheckAnswer;
+CheckAnswer ZoneAnswer(const ZoneScan& zone);
+// What to say before the run about a zone: its error, or its age past ZoneStaleDays; empty when
+// nothing. `today` for the age.
+QString ZoneNote(const ZoneScan& zone, const QDate& today);
 
 // The zones named in Config.ini ([Main] ZoneFiles, separated by ';').
 QStringList ConfiguredZoneFiles();
