@@ -22,6 +22,7 @@ inline double SecondsOf(const std::function<void()>& work)
 void BenchGrid();
 void BenchGridView();
 void BenchResults();
+void BenchZone();
 void BenchExport();
 void BenchSqlite();
 void BenchQuery();

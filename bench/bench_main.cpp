@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         void (*run)();
-    } benches[] = {{"grid", BenchGrid}, {"gridview", BenchGridView}, {"results", BenchResults},           {"export", BenchExport},   {"sqlite", BenchSqlite},
+    } benches[] = {{"grid", BenchGrid}, {"gridview", BenchGridView}, {"results", BenchResults}, {"zone", BenchZone},           {"export", BenchExport},   {"sqlite", BenchSqlite},
                    {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery},
                    {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"journal", BenchJournal}, {"cli", BenchCli}};
     for (const auto& b : benches)

@@ -744,6 +744,25 @@ TEST_F(Query, ARecentRunsListsComeBackFromTheJournal)
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(1)"));
 }
 
+// A zone named in the settings settles the names it delegates before anyone is asked.
+TEST_F(Query, TheWindowsZonesSettleTheNamesTheyDelegate)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00");
+    writeFile(QStringLiteral("com.zone"), "com. 900 IN SOA a. b. " + today.toLatin1() + " 1800 900 604800 86400\ninzone.com. 172800 IN NS ns1.x.net.\n");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\nServiceUrl=" + service.baseUrl().toEncoded()
+                                                + "\r\nZoneFiles=" + path(QStringLiteral("com.zone")).toUtf8() + "\r\n");
+    service.setAnswers({{QStringLiteral("free.com"), "200 210"}}, "200 211");
+    importNames(QStringLiteral("inzone.com\nfree.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"free.com"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|inzone.com|6|已经注册", "2|free.com|4|尚未注册"}));
+    EXPECT_EQ(f()->sgAll->CellHint(3, 1), QStringLiteral("区域文件 com.zone: ") + today);
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(
+        QStringLiteral("区域文件 com.zone（com，%1，1 个委派）：1 个已注册").arg(today)))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 2 / 2，未注册 1"));
+}
+
 TEST_F(Query, StopBetweenRequestsPreventsTheNextOne)
 {
     w->setQueryPauseMs(400);

@@ -8,6 +8,7 @@
 #include "gui/windows/SettingsFrm.h"
 #include "gui/windows/ResultLists.h"
 #include "core/check/ResultsModel.h"
+#include "core/check/ZoneFile.h"
 #include "core/check/Registrable.h"
 #include "core/settings/AppPaths.h"
 #include "core/check/CheckClient.h"
@@ -419,6 +420,8 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         isStopQuery = 1;
         if (m_run)
             m_run->Interrupt();
+        if (m_zonePass)
+            m_zonePass->Stop();
         return;
     }
     const int results = m_lists->model()->size();

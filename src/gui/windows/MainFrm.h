@@ -147,6 +147,8 @@ private:
     void ResumeRun(const JournalRun& run);
     // The rows of a journal's run, in their places, without answers.
     void LayOutRows(const QList<JournalName>& names);
+    // Reads the zones of the settings and settles the names they delegate; what to say of them.
+    QStringList PassZones(CheckRun& run);
     // "2026-12-13 09:30 批量输入查询": when a run started and from which tab.
     QString RunDescription(const JournalRun& run) const;
     // Asks before results not saved or exported are replaced; false to leave everything.
@@ -195,6 +197,7 @@ private:
     };
     std::optional<Replaced> m_replaced; // a new run's predecessor, until the run starts
     QTimer* m_saveInputs = nullptr;
+    class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     bool m_inputsRestored = false;

@@ -9,6 +9,7 @@
 #include "core/check/CheckRun.h"
 #include "core/check/RegistryCheck.h"
 #include "core/check/ResultsModel.h"
+#include "core/check/ZoneFile.h"
 #include "core/settings/IniHelper.h"
 #include "core/text/TextRules.h"
 #include "gui/widgets/Dialogs.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLockFile>
@@ -121,6 +123,8 @@ void TFrmMain::ToggleQuery()
         ShowRunState(false);
         if (m_run)
             m_run->Stop();
+        if (m_zonePass)
+            m_zonePass->Stop();
         return;
     }
     isStopQuery = 0;
@@ -277,6 +281,13 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
     m_run = &run;
     auto forget = qScopeGuard([this] { m_run = nullptr; });
+    // The zones the user gave, before anyone is asked: a name a zone delegates costs no request.
+    if (!detailsOnly && !inPlace && !ConfiguredZoneFiles().isEmpty() && isStopQuery == 0 && !m_closing) {
+        const int before = run.answered();
+        notes << PassZones(run);
+        showNotes();
+        ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), clock.elapsed(), before);
+    }
     if (m_closing)
         run.Interrupt();
     else if (isStopQuery == 1)
@@ -409,6 +420,45 @@ void TFrmMain::ResumeRun(const JournalRun& run)
         if (!RunChecks({}, run, false))
             PutBackReplaced();
     });
+}
+
+QStringList TFrmMain::PassZones(CheckRun& run)
+{
+    // The rows still without an answer (a resumed run has some).
+    QList<JournalName> open;
+    const ResultsModel* results = m_lists->model();
+    for (const JournalName& n : run.names())
+        if (const int i = ResultLists::modelRowOf(n.row); i >= 0 && i < results->size() && !results->at(i).answered)
+            open.append(n);
+    ZonePass pass(ConfiguredZoneFiles(), open);
+    m_zonePass = &pass;
+    auto forget = qScopeGuard([this] { m_zonePass = nullptr; });
+    QEventLoop wait;
+    connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
+    connect(&pass, &ZonePass::progress, this, [this](const QString& file, qint64 bytes, qint64 matched) {
+        m_panel1->setText(QStringLiteral("读取区域文件 %1：已读 %2 MB，已注册 %3").arg(QFileInfo(file).fileName()).arg(bytes >> 20).arg(matched));
+    });
+    pass.Start();
+    if (!pass.isFinished())
+        wait.exec();
+    QStringList notes;
+    const QDate today = QDate::currentDate();
+    for (const ZoneScan& z : pass.scans()) {
+        if (const QString note = ZoneNote(z, today); !note.isEmpty())
+            notes << note;
+        if (!z.error.isEmpty())
+            continue;
+        notes << QStringLiteral("区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
+                     .arg(QFileInfo(z.file).fileName(), z.origin, z.serial.isEmpty() ? z.date.toString(Qt::ISODate) : z.serial)
+                     .arg(z.delegations)
+                     .arg(z.rows.size());
+        const CheckAnswer answer = ZoneAnswer(z);
+        for (int row : z.rows)
+            run.Settle(row, answer);
+    }
+    if (pass.isStopped())
+        notes << QStringLiteral("区域文件未读完，未使用");
+    return notes;
 }
 
 void TFrmMain::LayOutRows(const QList<JournalName>& names)

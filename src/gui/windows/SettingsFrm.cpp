@@ -2,6 +2,10 @@
 
 #include "core/check/CheckEngine.h"
 #include "core/settings/IniHelper.h"
+#include "core/check/ZoneFile.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -61,6 +65,26 @@ TFrmSettings::TFrmSettings(QWidget* parent) : QDialog(parent)
     form->addRow(QString(), new QLabel(hint(QStringLiteral("DnsPrecheck 默认开；DnsServer 如 1.1.1.1 或 [::1]:53，默认空")), this));
     form->addRow(QStringLiteral("服务器自检："), m_selfTest);
     form->addRow(QString(), new QLabel(hint(QStringLiteral("ServerSelfTest，默认开")), this));
+    // Zone files: the names they delegate are registered and cost no request.
+    m_zoneFiles = new QLineEdit(this);
+    m_zoneFiles->setObjectName(QStringLiteral("edZoneFiles"));
+    m_zoneFiles->setPlaceholderText(QStringLiteral("空：不用区域文件"));
+    auto* pick = new QPushButton(QStringLiteral("添加…"), this);
+    pick->setObjectName(QStringLiteral("btnZoneFiles"));
+    connect(pick, &QPushButton::clicked, this, [this] {
+        const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("区域文件"), QString(),
+                                                                QStringLiteral("区域文件 (*.zone *.txt *.gz *.zone.gz);;所有文件 (*)"));
+        QStringList now = m_zoneFiles->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& f : files)
+            if (!now.contains(f))
+                now << f;
+        m_zoneFiles->setText(now.join(QLatin1Char(';')));
+    });
+    auto* zoneRow = new QHBoxLayout;
+    zoneRow->addWidget(m_zoneFiles, 1);
+    zoneRow->addWidget(pick);
+    form->addRow(QStringLiteral("区域文件："), zoneRow);
+    form->addRow(QString(), new QLabel(hint(QStringLiteral("ZoneFiles，多个用 ; 分隔；其中有委派的域名记为已经注册，不再询问")), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("保存"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -85,6 +109,7 @@ void TFrmSettings::Load()
     m_dns->setChecked(s.dnsPrecheck);
     m_dnsServer->setText(s.dnsServer);
     m_selfTest->setChecked(s.selfTest);
+    m_zoneFiles->setText(ConfiguredZoneFiles().join(QLatin1Char(';')));
 }
 
 void TFrmSettings::Save()
@@ -96,4 +121,9 @@ void TFrmSettings::Save()
     WriteIniString(Main, QStringLiteral("DnsPrecheck"), m_dns->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     WriteIniString(Main, QStringLiteral("DnsServer"), m_dnsServer->text().trimmed());
     WriteIniString(Main, QStringLiteral("ServerSelfTest"), m_selfTest->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    QStringList zones;
+    for (const QString& f : m_zoneFiles->text().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!f.trimmed().isEmpty())
+            zones << f.trimmed();
+    WriteIniString(Main, QStringLiteral("ZoneFiles"), zones.join(QLatin1Char(';')));
 }

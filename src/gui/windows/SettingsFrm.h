@@ -24,4 +24,5 @@ private:
     QCheckBox* m_dns;
     QLineEdit* m_dnsServer;
     QCheckBox* m_selfTest;
+    QLineEdit* m_zoneFiles;
 };
