@@ -9,7 +9,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -63,22 +67,22 @@ public:
     // False (with the error set) when the line makes the zone unusable.
     bool line(std::string_view l, qint64 number)
     {
-        if (std::memchr(l.data(), '\0', l.size()))
-            return fail(number, QStringLiteral("含有二进制数据，不是文本文件"));
         if (l.size() > MaxLineBytes)
             return fail(number, QStringLiteral("一行超过 64 KB，不像区域文件"));
-        // Comments end the line, unless inside quotes.
-        bool quoted = false;
-        size_t end = l.size();
-        for (size_t i = 0; i < l.size(); ++i) {
-            if (l[i] == '"' && (i == 0 || l[i - 1] != '\\'))
-                quoted = !quoted;
-            else if (l[i] == ';' && !quoted) {
-                end = i;
-                break;
+        // Comments end the line, unless inside quotes (most lines have neither).
+        if (std::memchr(l.data(), ';', l.size())) {
+            bool quoted = false;
+            size_t end = l.size();
+            for (size_t i = 0; i < l.size(); ++i) {
+                if (l[i] == '"' && (i == 0 || l[i - 1] != '\\'))
+                    quoted = !quoted;
+                else if (l[i] == ';' && !quoted) {
+                    end = i;
+                    break;
+                }
             }
+            l = l.substr(0, end);
         }
-        l = l.substr(0, end);
         if (m_depth > 0) // inside a record's parentheses: only its end and an SOA's serial matter
             return continuation(l, number);
         size_t i = 0;
@@ -116,7 +120,8 @@ public:
             const std::string_view n = sameOwner ? second : first;
             return n.empty() || listed(n, number);
         }
-        if (!sameOwner) {
+        if (!sameOwner && !(m_owner.size() + 1 == first.size() && first.back() == '.'
+                            && std::memcmp(m_owner.data(), first.data(), m_owner.size()) == 0)) { // the same owner again: kept
             if (!absolute(first, &m_owner)) {
                 if (m_origin.empty())
                     return fail(number, QStringLiteral("没有 SOA 或 $ORIGIN，无法确定区域"));
@@ -138,11 +143,15 @@ public:
             type = next();
         }
         for (int k = 0; k < 2 && !type.empty(); ++k) {
-            if ((type[0] >= '0' && type[0] <= '9') || equalsNoCase(type, "in") || equalsNoCase(type, "ch") || equalsNoCase(type, "hs")
-                || equalsNoCase(type, "cs"))
+            if ((type[0] >= '0' && type[0] <= '9') || (type.size() == 2 && (equalsNoCase(type, "in") || equalsNoCase(type, "ch") || equalsNoCase(type, "hs") || equalsNoCase(type, "cs"))))
                 type = next();
             else
                 break;
+        }
+        if (type.size() == 2 && lower(type[0]) == 'n' && lower(type[1]) == 's') {
+            delegation(number);
+            parens(l.substr(i));
+            return true;
         }
         if (equalsNoCase(type, "soa")) {
             if (m_origin.empty())
@@ -227,6 +236,11 @@ private:
         if (m_owner == m_lastDelegation)
             return; // the same name's next NS record
         m_lastDelegation = m_owner;
+        if (!m_names.mayHold(m_owner.size())) {
+            if (m_owner.find('.') == m_owner.size() - apex.size() - 1)
+                ++m_out.delegations;
+            return; // no name of the run is this long: no lookup
+        }
         const std::string_view label(m_owner.data(), m_owner.size() - apex.size() - 1);
         const bool oneBelow = label.find('.') == std::string_view::npos;
         const std::vector<int>* rows = m_names.find(m_owner);
@@ -247,6 +261,8 @@ private:
     // Parentheses opened or closed in the rest of a record.
     void parens(std::string_view rest)
     {
+        if (m_depth == 0 && !std::memchr(rest.data(), '(', rest.size()))
+            return;
         bool quoted = false;
         for (size_t k = 0; k < rest.size(); ++k) {
             const char c = rest[k];
@@ -312,6 +328,8 @@ ZoneNames::ZoneNames(const QList<JournalName>& names)
             continue;
         if (const size_t dot = ace.find('.'); dot != std::string::npos)
             suffixes.emplace(ace.substr(dot + 1), true);
+        if (ace.size() < m_lengths.size())
+            m_lengths[ace.size()] = true;
         m_rows[std::move(ace)].push_back(n.row);
     }
     for (auto& s : suffixes)
@@ -356,33 +374,102 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
     }
     gzbuffer(gz, 1 << 20);
     Reader reader(names, out);
-    std::vector<char> buf(ChunkBytes + MaxLineBytes + 1);
-    size_t kept = 0; // the start of a line the last chunk cut
+    // One thread inflates while this one reads lines: the pass costs about what inflating does.
+    struct Block {
+        std::vector<char> data;
+        int size = 0; // < 0: a read error; 0: the end
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Block> full;
+    std::vector<std::vector<char>> spare;
+    for (int k = 0; k < 3; ++k)
+        spare.emplace_back(ChunkBytes);
+    bool quit = false;
+    std::thread inflater([&] {
+        for (;;) {
+            std::vector<char> b;
+            {
+                std::unique_lock g(lock);
+                changed.wait(g, [&] { return !spare.empty() || quit; });
+                if (quit)
+                    return;
+                b = std::move(spare.back());
+                spare.pop_back();
+            }
+            const int n = (stop && stop->load(std::memory_order_relaxed)) ? 0 : gzread(gz, b.data(), unsigned(b.size()));
+            std::lock_guard g(lock);
+            full.push_back(Block{std::move(b), n});
+            changed.notify_all();
+            if (n <= 0)
+                return;
+        }
+    });
+    std::string carry; // a line the last block cut
     qint64 bytes = 0, number = 0;
     bool ok = true;
     for (;;) {
+        Block b;
+        {
+            std::unique_lock g(lock);
+            changed.wait(g, [&] { return !full.empty(); });
+            b = std::move(full.front());
+            full.pop_front();
+        }
         if (stop && stop->load(std::memory_order_relaxed)) {
             out.stopped = true;
             ok = false;
             break;
         }
-        const int n = gzread(gz, buf.data() + kept, unsigned(ChunkBytes));
-        if (n < 0) {
-            int code = 0;
-            out.error = QStringLiteral("%1: 第 %2 行之后无法读取（%3）").arg(info.fileName()).arg(number + 1).arg(QString::fromUtf8(gzerror(gz, &code)));
+        if (b.size < 0) {
+            out.error = QStringLiteral("%1: 第 %2 行之后无法读取").arg(info.fileName()).arg(number + 1);
             ok = false;
             break;
         }
-        bytes += n;
-        const size_t have = kept + size_t(n);
-        const bool atEnd = n == 0;
+        if (b.size == 0) {
+            if (!carry.empty() && !reader.line(carry, ++number))
+                ok = false;
+            break;
+        }
+        bytes += b.size;
+        const char* data = b.data.data();
+        const size_t have = size_t(b.size);
+        if (const void* nul = std::memchr(data, '\0', have)) { // text has none
+            qint64 at = number + 1;
+            for (const char* c = data; c < static_cast<const char*>(nul); ++c)
+                at += *c == '\n' ? 1 : 0;
+            out.error = QStringLiteral("%1: 第 %2 行含有二进制数据，不是文本文件").arg(info.fileName()).arg(at);
+            ok = false;
+            break;
+        }
         size_t from = 0;
+        if (!carry.empty()) {
+            const void* nl = std::memchr(data, '\n', have);
+            const size_t to = nl ? size_t(static_cast<const char*>(nl) - data) : have;
+            carry.append(data, to);
+            if (!nl) {
+                if (carry.size() > MaxLineBytes) {
+                    ok = reader.line(carry, number + 1);
+                    break;
+                }
+                std::lock_guard g(lock);
+                spare.push_back(std::move(b.data));
+                changed.notify_all();
+                continue;
+            }
+            if (!reader.line(carry, ++number)) {
+                ok = false;
+                break;
+            }
+            carry.clear();
+            from = to + 1;
+        }
         for (;;) {
-            const void* nl = std::memchr(buf.data() + from, '\n', have - from);
+            const void* nl = std::memchr(data + from, '\n', have - from);
             if (!nl)
                 break;
-            const size_t to = size_t(static_cast<const char*>(nl) - buf.data());
-            if (!reader.line(std::string_view(buf.data() + from, to - from), ++number)) {
+            const size_t to = size_t(static_cast<const char*>(nl) - data);
+            if (!reader.line(std::string_view(data + from, to - from), ++number)) {
                 ok = false;
                 break;
             }
@@ -390,20 +477,25 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
         }
         if (!ok)
             break;
-        kept = have - from;
-        if (atEnd) {
-            if (kept > 0 && !reader.line(std::string_view(buf.data() + from, kept), ++number))
-                ok = false;
+        carry.assign(data + from, have - from);
+        if (carry.size() > MaxLineBytes) {
+            ok = reader.line(carry, number + 1); // says the line is too long
             break;
         }
-        if (kept > MaxLineBytes) {
-            ok = reader.line(std::string_view(buf.data() + from, kept), number + 1); // reports the long line
-            break;
+        {
+            std::lock_guard g(lock);
+            spare.push_back(std::move(b.data));
+            changed.notify_all();
         }
-        std::memmove(buf.data(), buf.data() + from, kept);
         if (progress)
             progress(bytes, reader.matched());
     }
+    {
+        std::lock_guard g(lock);
+        quit = true;
+        changed.notify_all();
+    }
+    inflater.join();
     // A gzip stream cut short reads as an early end: zlib says so only here.
     int code = Z_OK;
     const char* msg = gzerror(gz, &code);

@@ -32,6 +32,8 @@ public:
     // Whether any name of the run ends in ".<origin>" (an origin of ASCII, lower case).
     bool covers(const std::string& origin) const;
     bool empty() const { return m_rows.empty(); }
+    // False when no name of the run has this many characters (most of a zone's names).
+    bool mayHold(size_t length) const { return length < m_lengths.size() && m_lengths[length]; }
 
 private:
     // Looked up by a view of the line read: no string made per record.
@@ -41,6 +43,7 @@ private:
     };
     std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> m_rows;
     std::vector<std::string> m_suffixes; // every name's labels after the first, each once
+    std::vector<bool> m_lengths = std::vector<bool>(256, false);
 };
 
 struct ZoneScan {
