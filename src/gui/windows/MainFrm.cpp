@@ -106,8 +106,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_panel1 = new QLabel(this);
     m_panel0->setObjectName(QStringLiteral("stabarPanel0"));
     m_panel1->setObjectName(QStringLiteral("stabarPanel1"));
-    m_panel0->setMinimumWidth(260);
-    m_panel1->setMinimumWidth(200);
+    m_panel0->setMinimumWidth(220); // with the legend whole, even at the narrowest window
+    m_panel1->setMinimumWidth(150);
     m_ui->stabar->addWidget(m_panel0);
     m_ui->stabar->addWidget(m_panel1);
     // What a run should keep in view: a DNS set-up error, servers given up.
@@ -628,6 +628,7 @@ void TFrmMain::menuSaveResultsClick()
     if (file.isEmpty())
         return;
     m_panel1->setText(QStringLiteral("已保存：") + QDir::toNativeSeparators(file));
+    m_panel1->setToolTip(m_panel1->text());
     m_unsaved = false;
 }
 
