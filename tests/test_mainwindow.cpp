@@ -267,13 +267,16 @@ TEST_F(MainWindow, AServerRefreshWithoutNetworkIsSaidBrieflyOnceADay)
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nRdapBootstrapUrl=http://127.0.0.1:9/dns.json\r\n");
     TFrmMain* w = start();
     QStatusBar* bar = w->form()->stabar;
+    auto* notes = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
     w->UpdateServers(true);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->currentMessage(), QStringLiteral("更新查询服务器失败（无网络）"), 20000);
-    EXPECT_TRUE(bar->toolTip().startsWith(QStringLiteral("更新查询服务器失败："))) << bar->toolTip().toStdString();
-    bar->clearMessage();
+    QTRY_COMPARE_WITH_TIMEOUT(notes->text(), QStringLiteral("更新查询服务器失败（无网络）"), 20000);
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << "the progress panels stay in view";
+    EXPECT_TRUE(notes->toolTip().startsWith(QStringLiteral("更新查询服务器失败："))) << notes->toolTip().toStdString();
+    notes->clear();
     w->UpdateServers(true);
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("正在更新查询服务器…"));
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 20000);
+    EXPECT_TRUE(notes->text().isEmpty()) << "said once a day";
 }
 } // namespace
 

@@ -481,20 +481,19 @@ void TFrmMain::UpdateServers(bool quiet)
             ui::ShowMessage(r.message);
             return;
         }
-        // The refresh at start-up without a network: said short, once a day; the whole
-        // message is in the tooltip.
+        // The refresh at start-up goes beside the run's progress, never over it. Without a
+        // network it is said short, once a day, the whole message in the tooltip.
+        m_ui->stabar->clearMessage();
         if (r.unreachable) {
             const QString today = QDate::currentDate().toString(Qt::ISODate);
-            if (ReadIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), QString()) == today) {
-                m_ui->stabar->clearMessage();
+            if (ReadIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), QString()) == today)
                 return;
-            }
             WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
-            m_ui->stabar->setToolTip(r.message);
-            m_ui->stabar->showMessage(QStringLiteral("更新查询服务器失败（无网络）"), 15000);
+            ShowStartupNote(QStringLiteral("更新查询服务器失败（无网络）"));
+            m_panel2->setToolTip(r.message);
             return;
         }
-        m_ui->stabar->showMessage(r.message, 15000);
+        ShowStartupNote(r.message);
     });
     m_serverUpdate->Start();
 }
