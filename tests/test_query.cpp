@@ -850,16 +850,24 @@ TEST_F(Query, AllThreeButtonsShowTheRun)
 
 TEST_F(Query, AnErrorEndsTheRunAndTheNextClickStarts)
 {
+    importNames(QStringLiteral("kept.com"));
+    click(f()->sButton3);
+    const QStringList kept = GridRows(f()->sgAll, 4);
+    f()->pageInit->setCurrentWidget(f()->tabCombine);
     f()->cbDict->setCurrentIndex(5); // 坏分类: its word query fails
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     click(f()->btnDict);
+    EXPECT_EQ(GridRows(f()->sgAll, 4), kept) << "a build that failed replaced nothing";
     const QStringList reports = ui::testing::shownTexts(QStringLiteral("report"));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Error executing SQL."))) << reports[0].toStdString();
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 
     importNames(QStringLiteral("next.com"));
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     click(f()->sButton3);
-    EXPECT_EQ(service.domains(), Q({"next.com"}));
+    EXPECT_EQ(service.domains(), Q({"kept.com", "next.com"}));
 }
 
 TEST_F(Query, OneServiceMeansTheOldSerialPace)

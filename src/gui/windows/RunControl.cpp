@@ -99,6 +99,7 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
     } catch (const std::exception& e) {
         ui::ReportError(e);
         isStopQuery = 1;
+        PutBackReplaced(); // a build that failed before its run started replaces nothing
     }
     // The run is over, however it ended: the next click starts a new one.
     m_replaced.reset();
