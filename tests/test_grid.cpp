@@ -3,6 +3,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -117,4 +120,49 @@ TEST(Grid, BatchedUpdatesKeepTheModelConsistent)
     }
 }
 
+} // namespace
+
+namespace {
+// Frozen columns stay in view sideways, move with the rows, and a click on them is a click on
+// the grid.
+TEST(GridFrozenColumns, StayInViewAndFollowTheRows)
+{
+    StringGrid g;
+    g.SetColCount(8);
+    g.SetHeaderRow(true);
+    g.SetRowCount(201);
+    for (int r = 0; r <= 200; ++r)
+        for (int c = 0; c < 8; ++c)
+            g.SetCell(c, r, QStringLiteral("%1-%2").arg(r).arg(c));
+    for (int c = 0; c < 8; ++c)
+        g.SetColWidth(c, 150);
+    g.SetFrozenColumns(2);
+    g.resize(500, 300);
+    g.show();
+    QApplication::processEvents();
+    QTableView* frozen = g.FrozenView();
+    ASSERT_TRUE(frozen);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 300);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(frozen->isColumnHidden(c), c >= 2) << c;
+
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    g.verticalScrollBar()->setValue(50);
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 50);
+    EXPECT_EQ(frozen->indexAt(QPoint(10, 5)).row(), g.indexAt(QPoint(10, 5)).row()) << "the same rows as the grid";
+
+    QSignalSpy down(&g, &StringGrid::MouseDown);
+    const QModelIndex cell = frozen->model()->index(52, 1);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(cell).center());
+    EXPECT_EQ(down.size(), 1);
+    EXPECT_EQ(g.Row(), 52);
+
+    // A filter gives both views the same rows.
+    g.SetRowFilter([](int r) { return r % 2 == 0; }, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->model(), g.model());
+    EXPECT_EQ(frozen->selectionModel(), g.selectionModel());
+}
 } // namespace

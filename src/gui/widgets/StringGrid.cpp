@@ -1,6 +1,8 @@
 #include "gui/widgets/StringGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QCoreApplication>
 #include <QApplication>
 #include "core/text/TextRules.h"
 
@@ -429,6 +431,94 @@ void StringGrid::SetColWidth(int c, int w)
     m_widths[size_t(c)] = w;
     if (c < m_model->columnCount())
         setColumnWidth(c, std::max(0, w));
+    syncFrozen();
+}
+
+void StringGrid::SetFrozenColumns(int n)
+{
+    m_frozenCount = std::max(0, n);
+    if (m_frozenCount > 0 && !m_frozen) {
+        // A second view over the same model and selection, laid over the left columns: they
+        // stay put while the rest scrolls under them. Keys stay with the grid.
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+        m_frozen->verticalHeader()->setMinimumSectionSize(4);
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->horizontalHeader()->setHighlightSections(false);
+        m_frozen->horizontalHeader()->setFont(horizontalHeader()->font());
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_frozen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_frozen->setWordWrap(false);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->setFont(font());
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::HeaderClicked);
+        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, m_frozen->horizontalHeader(), [this](int c, Qt::SortOrder o) {
+            m_frozen->horizontalHeader()->setSortIndicatorShown(horizontalHeader()->isSortIndicatorShown());
+            m_frozen->horizontalHeader()->setSortIndicator(c, o);
+        });
+        // A click on a frozen cell is a click on the grid (links, the current row).
+        connect(m_frozen, &QAbstractItemView::pressed, this, [this] { emit MouseDown(Qt::LeftButton); });
+        connect(m_frozen, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+        m_frozen->viewport()->installEventFilter(this);
+    }
+    syncFrozen();
+}
+
+void StringGrid::syncFrozen()
+{
+    if (!m_frozen)
+        return;
+    if (m_frozen->model() != model())
+        m_frozen->setModel(model());
+    if (QItemSelectionModel* own = m_frozen->selectionModel(); own != selectionModel()) {
+        m_frozen->setSelectionModel(selectionModel());
+        if (own && own->parent() == m_frozen)
+            own->deleteLater(); // the one setModel made
+    }
+    const int columns = model()->columnCount();
+    int width = 0;
+    for (int c = 0; c < columns; ++c) {
+        const bool frozen = c < m_frozenCount;
+        m_frozen->setColumnHidden(c, !frozen);
+        if (frozen) {
+            m_frozen->setColumnWidth(c, columnWidth(c));
+            width += columnWidth(c);
+        }
+    }
+    if (model()->rowCount() > 0)
+        m_frozen->setRowHidden(0, isRowHidden(0));
+    m_frozen->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    m_frozen->horizontalHeader()->setSectionsClickable(horizontalHeader()->sectionsClickable());
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    const int top = frameWidth();
+    m_frozen->setGeometry(frameWidth(), top, std::min(width, viewport()->width()),
+                          viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->setVisible(m_frozenCount > 0 && width > 0);
+}
+
+void StringGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    syncFrozen();
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* e)
+{
+    if (m_frozen && watched == m_frozen->viewport() && e->type() == QEvent::Wheel) {
+        // The wheel over the frozen columns scrolls the grid, as over any other cell.
+        QCoreApplication::sendEvent(viewport(), e);
+        return true;
+    }
+    return QTableView::eventFilter(watched, e);
 }
 
 void StringGrid::syncView()
@@ -439,6 +529,7 @@ void StringGrid::syncView()
     applyFixedRows();
     if (m_selectPending)
         selectRowInView(m_row);
+    syncFrozen();
 }
 
 void StringGrid::SetHeaderRow(bool on)

@@ -148,6 +148,9 @@ public:
     QString SelectionText() const;
     // Row 0 as a fixed header that never scrolls, with clickable sections (see HeaderClicked).
     void SetHeaderRow(bool on);
+    // The first `n` columns stay in view when the grid scrolls sideways (0: none).
+    void SetFrozenColumns(int n);
+    QTableView* FrozenView() const { return m_frozen; }
 
 signals:
     // Mouse press on a cell (after the pressed row became current) and double click.
@@ -163,9 +166,13 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void syncView();
+    // The frozen columns' view on the grid's model, selection and place; called after each change.
+    void syncFrozen();
     void applyFixedRows();
     void selectRowInView(int r);
     int gridRowOf(const QModelIndex& viewIndex) const;
@@ -175,4 +182,6 @@ private:
     std::vector<int> m_widths;
     int m_row = 0;
     bool m_selectPending = false;
+    QTableView* m_frozen = nullptr;
+    int m_frozenCount = 0;
 };

@@ -64,6 +64,8 @@ ResultLists::ResultLists(Ui::FrmMain* ui, QWidget* window) : QObject(window), m_
         g->gridModel()->setStyler([this, l](int c, int r, int role) { return style(l, c, r, role); });
         connect(g->gridModel(), &StringGridModel::flushed, this, &ResultLists::updateCaptions);
     }
+    // 序号 and 域名 stay in view when the full list scrolls to its details.
+    grid(ResultList::All)->SetFrozenColumns(2);
     StringGridModel* all = grid(ResultList::All)->gridModel();
     // Captions follow at the grids' next flush: once per event pass, not once per row.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [all] { all->sourceResized(); });
