@@ -1,5 +1,9 @@
 #pragma once
+#include "core/check/CheckRun.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QString>
 #include <cstdio>
 #include <functional>
@@ -17,6 +21,40 @@ inline double SecondsOf(const std::function<void()>& work)
     t.start();
     work();
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+inline void writeText(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// The peak resident memory of the whole process, in KiB; ResetPeakRss() starts it afresh, so
+// that what earlier benchmarks used does not count.
+inline qint64 peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+inline void ResetPeakRss()
+{
+    writeText(QStringLiteral("/proc/self/clear_refs"), "5");
+}
+
+// Starts `run` and turns the event loop until it has finished.
+inline void RunToEnd(CheckRun& run)
+{
+    QEventLoop loop;
+    QObject::connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
+    run.Start();
+    if (!run.isFinished())
+        loop.exec();
 }
 
 void BenchGrid();

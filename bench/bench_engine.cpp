@@ -18,13 +18,6 @@
 #include <vector>
 
 namespace {
-void writeText(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 // Runs the names of the import tab in a fresh main window; returns the wall time in s.
 double runNames(const QStringList& names)
 {
@@ -50,15 +43,6 @@ LocalService::Reply rdap(int status, int delayMs)
     return r;
 }
 
-qint64 peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 } // namespace
 
 void BenchEngine()
@@ -173,7 +157,7 @@ void BenchEngine()
         writeText(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\nServiceUrl=" + service.baseUrl().toEncoded() + "\r\n");
         QFile::remove(QStringLiteral("tld-servers.json"));
         // Start the peak afresh: what earlier benchmarks used does not count.
-        writeText(QStringLiteral("/proc/self/clear_refs"), "5");
+        ResetPeakRss();
         runNames({QStringLiteral("flood.com")});
         Report("run_flood_peak_mb", double(peakRssKb()) / 1024.0, "MB");
     }

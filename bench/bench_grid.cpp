@@ -39,23 +39,6 @@ void BenchGrid()
 }
 
 namespace {
-void writeText(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
-qint64 peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // The engine's answers for `rows` names, in an order unlike their rows (so a sort has real
 // work): every fifth free, every tenth timed out, the rest taken; into the results as the
 // window puts them, until all three views have taken the last change.
@@ -148,7 +131,7 @@ void BenchResults()
     // memory, sorting, filtering and saving the full list as CSV.
     AppWindows windows = openWindow("results");
     TFrmMain* w = windows.main.get();
-    writeText(QStringLiteral("/proc/self/clear_refs"), "5"); // the peak of this benchmark alone
+    ResetPeakRss(); // the peak of this benchmark alone
     const double fill = SecondsOf([&] { fillResults(w, 1000000); });
     Report("results_append_1m_rows_s", fill, "s");
     sortAndFilter(w, 1000000, "grid_sort_1m_ms", "grid_filter_1m_ms");

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
@@ -36,11 +35,7 @@ double runOnce(const ServerTable& table, const QStringList& names, const std::sh
     return SecondsOf([&] {
         CheckRun run(std::make_unique<RegistryChecker>(table), s, journal);
         run.Begin(QStringLiteral("cli"), CheckRun::SettingsText(s, QString()), rows);
-        QEventLoop loop;
-        QObject::connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
-        run.Start();
-        if (!run.isFinished())
-            loop.exec();
+        RunToEnd(run);
         if (run.answered() != names.size())
             qFatal("the run did not finish");
     });

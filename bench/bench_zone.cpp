@@ -10,24 +10,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <zlib.h>
 
 namespace {
-qint64 peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 constexpr qint64 Delegations = 20000000;
+constexpr int FourLetters = 26 * 26 * 26 * 26;
+
+// The i-th four-letter label, "aaaa" to "zzzz".
+std::string fourLetters(int i)
+{
+    return {char('a' + i / 17576), char('a' + i / 676 % 26), char('a' + i / 26 % 26), char('a' + i % 26)};
+}
 
 // Four-letter names ending in "zz" are left out: 676 names the zone does not hold.
 void makeZone(const QString& file)
@@ -58,15 +54,9 @@ void makeZone(const QString& file)
         if (buf.size() > (1 << 22) - 512)
             flush();
     };
-    std::string label(4, 'a');
-    for (int i = 0; i < 26 * 26 * 26 * 26; ++i) {
-        label[0] = char('a' + i / 17576);
-        label[1] = char('a' + i / 676 % 26);
-        label[2] = char('a' + i / 26 % 26);
-        label[3] = char('a' + i % 26);
-        if (!(label[2] == 'z' && label[3] == 'z'))
+    for (int i = 0; i < FourLetters; ++i)
+        if (const std::string label = fourLetters(i); !(label[2] == 'z' && label[3] == 'z'))
             delegate(label, i);
-    }
     for (qint64 n = 0; made < Delegations; ++n) {
         // Labels of 5 to 14 characters from a counter, in no order.
         quint64 x = quint64(n) * 0x9E3779B97F4A7C15ULL;
@@ -91,14 +81,8 @@ void BenchZone()
         makeZone(file);
 
     QList<JournalName> names;
-    std::string label(4, 'a');
-    for (int i = 0; i < 26 * 26 * 26 * 26; ++i) {
-        label[0] = char('a' + i / 17576);
-        label[1] = char('a' + i / 676 % 26);
-        label[2] = char('a' + i / 26 % 26);
-        label[3] = char('a' + i % 26);
-        names.append(JournalName{i + 1, QString::fromStdString(label) + QStringLiteral(".com"), QString(), QString()});
-    }
+    for (int i = 0; i < FourLetters; ++i)
+        names.append(JournalName{i + 1, QString::fromStdString(fourLetters(i)) + QStringLiteral(".com"), QString(), QString()});
 
     // The floor: decompressing the same file.
     QProcess zcat;
@@ -106,10 +90,7 @@ void BenchZone()
         zcat.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("zcat \"$0\" > /dev/null"), file});
         zcat.waitForFinished(-1);
     });
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
+    ResetPeakRss();
     ZoneScan scan;
     const double pass = SecondsOf([&] {
         const ZoneNames index(names);
@@ -140,13 +121,8 @@ void BenchZone()
     s.selfTest = false;
     CheckRun run(std::make_unique<RegistryChecker>(table), s, nullptr);
     run.Begin(QStringLiteral("cli"), CheckRun::SettingsText(s, QString()), names);
-    for (int row : scan.rows)
-        run.Settle(row, ZoneAnswer(scan));
-    QEventLoop loop;
-    QObject::connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
-    run.Start();
-    if (!run.isFinished())
-        loop.exec();
+    SettleZones(run, {scan}, QDate::currentDate());
+    RunToEnd(run);
     if (run.answered() != names.size())
         qFatal("the run did not finish");
     Report("zone_run_456976_requests", double(rdap.domains().size()), "requests");

@@ -471,13 +471,8 @@ int runCheck(const QCommandLineParser& p)
             wait.exec();
         if (tty)
             std::fputs("\n", stderr);
-        const QDate today = QDate::currentDate();
-        for (const ZoneScan& z : pass.scans()) {
-            if (const QString note = ZoneNote(z, today); !note.isEmpty())
-                err(note);
-            for (int row : z.rows)
-                run.Settle(row, ZoneAnswer(z));
-        }
+        for (const QString& note : SettleZones(run, pass.scans(), today))
+            err(note);
         if (pass.isStopped())
             run.Stop(); // stopped during the pass: nothing is asked
     }

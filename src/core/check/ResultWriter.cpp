@@ -146,17 +146,19 @@ public:
         for (int c = 0; c < f.size(); ++c) {
             const QByteArray b = f[c].toUtf8();
             const lxw_row_t r = lxw_row_t(m_row);
-            lxw_error e = LXW_NO_ERROR;
+            // The window's 序号 and 长度 as numbers, 注册日期 and 到期日期 as dates.
+            const bool typed = m_style == Style::Window && !b.isEmpty();
             bool isNumber = false;
-            const double number = f[c].toDouble(&isNumber);
-            const QDate date = QDate::fromString(f[c], Qt::ISODate);
+            const double number = typed && (c == 0 || c == 2) ? f[c].toDouble(&isNumber) : 0;
+            const QDate date = typed && (c == 6 || c == 7) ? QDate::fromString(f[c], Qt::ISODate) : QDate();
+            lxw_error e = LXW_NO_ERROR;
             if (b.isEmpty()) {
                 e = worksheet_write_blank(m_ws, r, lxw_col_t(c), m_text);
-            } else if (m_style == Style::Window && (c == 0 || c == 2) && isNumber) {
-                e = worksheet_write_number(m_ws, r, lxw_col_t(c), number, nullptr); // 序号, 长度
-            } else if (m_style == Style::Window && (c == 6 || c == 7) && date.isValid()) {
+            } else if (isNumber) {
+                e = worksheet_write_number(m_ws, r, lxw_col_t(c), number, nullptr);
+            } else if (date.isValid()) {
                 lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0.0};
-                e = worksheet_write_datetime(m_ws, r, lxw_col_t(c), &dt, m_date); // 注册日期, 到期日期
+                e = worksheet_write_datetime(m_ws, r, lxw_col_t(c), &dt, m_date);
             } else {
                 e = worksheet_write_string(m_ws, r, lxw_col_t(c), b.constData(), m_text);
             }

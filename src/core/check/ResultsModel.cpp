@@ -18,8 +18,9 @@ ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QStringList ResultsModel::ColumnNames()
 {
-    return {QStringLiteral("序号"),   QStringLiteral("域名"),     QStringLiteral("长度"),     QStringLiteral("状态"),
+    static const QStringList names = {QStringLiteral("序号"),   QStringLiteral("域名"),     QStringLiteral("长度"),     QStringLiteral("状态"),
             QStringLiteral("注册商"), QStringLiteral("注册日期"), QStringLiteral("到期日期"), QStringLiteral("状态说明")};
+    return names;
 }
 
 int ResultsModel::listSize(ResultList l) const

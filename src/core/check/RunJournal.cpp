@@ -577,6 +577,11 @@ QList<JournalRun> RunJournal::runsWhere(const QString& where, const QStringList&
     return out;
 }
 
+std::optional<JournalRun> RunJournal::Find(qint64 id) const
+{
+    return runWhere(QStringLiteral("id = ?"), {num(id)});
+}
+
 QList<JournalRun> RunJournal::Recent(const QStringList& sources, int limit) const
 {
     const QString where = QStringLiteral("source IN (%1)").arg(QStringList(sources.size(), QStringLiteral("?")).join(QLatin1Char(',')));

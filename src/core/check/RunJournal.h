@@ -80,6 +80,8 @@ public:
     std::optional<JournalRun> Latest(const QStringList& states, const QStringList& sources = {}) const;
     // The newest unfinished run with this fingerprint.
     std::optional<JournalRun> Unfinished(const QString& fingerprint) const;
+    // Run `id` as it stands now, unless another process is writing it.
+    std::optional<JournalRun> Find(qint64 id) const;
     // The last `limit` runs of `sources` (all when empty), newest first, any state.
     QList<JournalRun> Recent(const QStringList& sources, int limit) const;
     QList<JournalName> Names(qint64 run) const;

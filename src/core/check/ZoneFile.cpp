@@ -1,5 +1,6 @@
 #include "core/check/ZoneFile.h"
 
+#include "core/check/CheckRun.h"
 #include "core/check/DomainChecker.h"
 #include "core/check/Registrable.h"
 #include "core/check/RunJournal.h"
@@ -84,7 +85,7 @@ public:
             l = l.substr(0, end);
         }
         if (m_depth > 0) // inside a record's parentheses: only its end and an SOA's serial matter
-            return continuation(l, number);
+            return continuation(l);
         size_t i = 0;
         const bool sameOwner = !l.empty() && (l[0] == ' ' || l[0] == '\t');
         auto next = [&]() -> std::string_view {
@@ -137,32 +138,22 @@ public:
             }
         }
         // TTL and class in either order, then the type.
-        std::string_view type = sameOwner ? second : second;
-        if (sameOwner) {
-            i = 0;
-            type = next();
-        }
+        std::string_view type = second;
         for (int k = 0; k < 2 && !type.empty(); ++k) {
             if ((type[0] >= '0' && type[0] <= '9') || (type.size() == 2 && (equalsNoCase(type, "in") || equalsNoCase(type, "ch") || equalsNoCase(type, "hs") || equalsNoCase(type, "cs"))))
                 type = next();
             else
                 break;
         }
-        if (type.size() == 2 && lower(type[0]) == 'n' && lower(type[1]) == 's') {
-            delegation(number);
-            parens(l.substr(i));
-            return true;
-        }
-        if (equalsNoCase(type, "soa")) {
+        if (equalsNoCase(type, "ns")) {
+            delegation();
+        } else if (equalsNoCase(type, "soa")) {
             if (m_origin.empty())
                 m_origin = m_owner;
             noteOrigin(true);
             m_soaTokens = 0;
             m_wantSerial = m_out.serial.isEmpty();
-            if (!soaRest(l.substr(i)))
-                return true;
-        } else if (equalsNoCase(type, "ns")) {
-            delegation(number);
+            soaRest(l.substr(i));
         }
         parens(l.substr(i));
         return true;
@@ -222,12 +213,12 @@ private:
             m_origin = m_owner.substr(m_owner.rfind('.') + 1); // a list of one domain type's names
             noteOrigin();
         }
-        delegation(number);
+        delegation();
         return true;
     }
 
     // An NS record at m_owner: a delegation when it is a name of the zone's own level.
-    void delegation(qint64)
+    void delegation()
     {
         const std::string& apex = m_apex;
         if (m_owner.size() <= apex.size() + 1 || m_owner.compare(m_owner.size() - apex.size(), apex.size(), apex) != 0
@@ -276,8 +267,7 @@ private:
     }
 
     // The SOA's fields after its type: mname rname serial …; the serial may follow "(".
-    // False once the serial is read and nothing else matters on the line.
-    bool soaRest(std::string_view rest)
+    void soaRest(std::string_view rest)
     {
         size_t k = 0;
         while (m_wantSerial && k < rest.size()) {
@@ -293,10 +283,9 @@ private:
                 m_wantSerial = false;
             }
         }
-        return true;
     }
 
-    bool continuation(std::string_view l, qint64)
+    bool continuation(std::string_view l)
     {
         if (m_wantSerial)
             soaRest(l);
@@ -576,19 +565,22 @@ void ZonePass::Stop()
     m_stop = true;
 }
 
-CheckAnswer ZoneAnswer(const ZoneScan& zone)
+QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today)
 {
-    return CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), zone.evidence()});
-}
-
-QString ZoneNote(const ZoneScan& zone, const QDate& today)
-{
-    if (!zone.error.isEmpty())
-        return zone.error;
-    if (zone.date.isValid() && zone.date.daysTo(today) > ZoneStaleDays)
-        return QStringLiteral("区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
-            .arg(QFileInfo(zone.file).fileName())
-            .arg(zone.date.daysTo(today))
-            .arg(zone.date.toString(Qt::ISODate));
-    return {};
+    QStringList notes;
+    for (const ZoneScan& z : zones) {
+        if (!z.error.isEmpty()) {
+            notes << z.error;
+            continue; // its rows are empty
+        }
+        if (z.date.isValid() && z.date.daysTo(today) > ZoneStaleDays)
+            notes << QStringLiteral("区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
+                         .arg(QFileInfo(z.file).fileName())
+                         .arg(z.date.daysTo(today))
+                         .arg(z.date.toString(Qt::ISODate));
+        const CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), z.evidence()});
+        for (int row : z.rows)
+            run.Settle(row, taken);
+    }
+    return notes;
 }

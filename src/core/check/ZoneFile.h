@@ -91,12 +91,11 @@ private:
     bool m_finished = false;
 };
 
-// The answer a zone gives a name it delegates.
-struct CheckAnswer;
-CheckAnswer ZoneAnswer(const ZoneScan& zone);
-// What to say before the run about a zone: its error, or its age past ZoneStaleDays; empty when
-// nothing. `today` for the age.
-QString ZoneNote(const ZoneScan& zone, const QDate& today);
+// Settles in `run` the rows each zone read to its end delegates ("已经注册", the zone as
+// evidence, no request); what to say of the zones before the run: each one's error, or its age
+// past ZoneStaleDays as of `today`.
+class CheckRun;
+QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today);
 
 // The zones named in Config.ini ([Main] ZoneFiles, separated by ';').
 QStringList ConfiguredZoneFiles();

@@ -32,9 +32,17 @@ void StringGridModel::setGridRows(int n)
         // Shrink the vector's spare room only when it became far too large.
         if (m_cells.capacity() > 4 * m_cells.size() + 4096)
             m_cells.shrink_to_fit();
-        m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
         for (auto it = m_hints.begin(); it != m_hints.end();)
             it = int(it.key() >> 32) >= n ? m_hints.erase(it) : std::next(it);
+    }
+    resizeRows(n);
+}
+
+void StringGridModel::resizeRows(int n)
+{
+    // Rows cut off are removed from the view at the next flush, and are no longer dirty.
+    if (n < m_rows) {
+        m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
         if (m_dirtyLast >= n)
             m_dirtyLast = n - 1;
         if (m_dirtyFirst > m_dirtyLast)
@@ -69,14 +77,6 @@ QString StringGridModel::cell(int c, int r) const
     return m_cells[size_t(r) * m_cols + c];
 }
 
-const QString& StringGridModel::cellRef(int c, int r) const
-{
-    static const QString none;
-    if (c < 0 || r < 0 || c >= m_cols || r >= m_rows || (m_source && r > 0))
-        return none; // a source's text is made when asked for: use cell()
-    return m_cells[size_t(r) * m_cols + c];
-}
-
 void StringGridModel::setCell(int c, int r, const QString& text)
 {
     if (c < 0 || r < 0 || c >= m_cols || r >= m_rows || (m_source && r > 0))
@@ -103,18 +103,8 @@ void StringGridModel::sourceResized()
 {
     if (!m_source)
         return;
-    const int n = m_source->sourceRows() + 1;
-    if (n == m_rows)
-        return;
-    if (n < m_rows) {
-        m_minRowsSinceFlush = std::min(m_minRowsSinceFlush, n);
-        if (m_dirtyLast >= n)
-            m_dirtyLast = n - 1;
-        if (m_dirtyFirst > m_dirtyLast)
-            m_dirtyFirst = m_dirtyLast = -1;
-    }
-    m_rows = n;
-    scheduleFlush();
+    if (const int n = m_source->sourceRows() + 1; n != m_rows)
+        resizeRows(n);
 }
 
 void StringGridModel::sourceChanged(int firstGridRow, int lastGridRow)

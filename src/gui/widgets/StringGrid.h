@@ -41,8 +41,6 @@ public:
     void setGridRows(int n);
     void setGridCols(int n);
     QString cell(int c, int r) const;
-    // Without a copy, for comparing many cells (an empty string outside the grid).
-    const QString& cellRef(int c, int r) const;
     void setCell(int c, int r, const QString& text);
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int n) { m_fixedRows = n; }
@@ -80,6 +78,7 @@ signals:
 
 private:
     void markDirty(int r);
+    void resizeRows(int n);
     void scheduleFlush();
 
     static quint64 hintKey(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }

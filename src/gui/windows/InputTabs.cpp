@@ -213,14 +213,14 @@ void TFrmMain::BuildMultiSuffixList()
 {
     ResultsModel* results = m_lists->model();
     const int count = m_ui->clbDomainType->Count();
+    const QString text = DelphiTrim(m_ui->edDomain->text());
+    const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
     for (int i = 0; i < count; ++i) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
             return;
         if (!m_ui->clbDomainType->Checked(i))
             continue;
-        const QString text = DelphiTrim(m_ui->edDomain->text());
-        const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
         if (text.isEmpty() || text == DomainPrompt || (name.base.isEmpty() && name.whole.isEmpty())) {
             m_ui->edDomain->setText(DomainPrompt);
             return;
@@ -233,9 +233,8 @@ void TFrmMain::BuildMultiSuffixList()
         results->append(name.base + DomainSuffix(m_ui->clbDomainType->ItemText(i)), results->size() + 1, int(name.base.size()));
     }
     // Nothing ticked: a whole name is asked as it stands.
-    if (results->size() == 0 && TickedTypes().isEmpty())
-        if (const MultiName name = cleanMultiName(DelphiTrim(m_ui->edDomain->text()), listedTypes(m_ui->clbDomainType)); !name.whole.isEmpty())
-            results->append(name.whole, 1);
+    if (results->size() == 0 && TickedTypes().isEmpty() && !name.whole.isEmpty())
+        results->append(name.whole, 1);
 }
 
 void TFrmMain::BuildImportList()

@@ -2,11 +2,8 @@
 // The query workbench: builds candidate lists, runs the availability check over them and
 // shows the three result lists.
 
-#include <QColor>
 #include <QDate>
-#include <QHash>
 #include <QMainWindow>
-#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -122,11 +122,6 @@ StringGrid* ResultLists::shownGrid() const
     return tab == m_ui->tabUnRegDomain ? m_ui->sgUReg : tab == m_ui->tabBusy ? m_ui->sgBusy : m_ui->sgAll;
 }
 
-void ResultLists::clear()
-{
-    m_model->clear();
-}
-
 void ResultLists::buildFilterBar(QWidget* window)
 {
     auto* bar = new QWidget(window);

@@ -39,8 +39,6 @@ public:
     // The model row of a grid row of sgAll (-1 for the header or beyond the rows).
     static int modelRowOf(int gridRow) { return gridRow - 1; }
 
-    // Every row gone, the views as they were set (filters stay).
-    void clear();
     void sortBy(StringGrid* grid, int column);
     void applyViews();
     void updateCaptions();

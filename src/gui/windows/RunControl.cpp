@@ -391,9 +391,9 @@ void TFrmMain::mResumeClick()
         journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
     // The run the lists show, when it did not end, before any other.
     if (journal && m_listRun && m_listRun->state != QLatin1String("finished") && (!last || last->id != m_listRun->id))
-        for (const JournalRun& r : journal->Recent(WindowSources(), 50))
-            if (r.id == m_listRun->id && r.state != QLatin1String("finished") && r.answered < r.total)
-                last = r;
+        if (const std::optional<JournalRun> shown = journal->Find(m_listRun->id);
+            shown && shown->state != QLatin1String("finished") && shown->answered < shown->total)
+            last = shown;
     if (!last || last->answered >= last->total) {
         ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
         return;
@@ -442,21 +442,13 @@ QStringList TFrmMain::PassZones(CheckRun& run)
     pass.Start();
     if (!pass.isFinished())
         wait.exec();
-    QStringList notes;
-    const QDate today = QDate::currentDate();
-    for (const ZoneScan& z : pass.scans()) {
-        if (const QString note = ZoneNote(z, today); !note.isEmpty())
-            notes << note;
-        if (!z.error.isEmpty())
-            continue;
-        notes << QStringLiteral("区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
-                     .arg(QFileInfo(z.file).fileName(), z.origin, z.serial.isEmpty() ? z.date.toString(Qt::ISODate) : z.serial)
-                     .arg(z.delegations)
-                     .arg(z.rows.size());
-        const CheckAnswer answer = ZoneAnswer(z);
-        for (int row : z.rows)
-            run.Settle(row, answer);
-    }
+    QStringList notes = SettleZones(run, pass.scans(), QDate::currentDate());
+    for (const ZoneScan& z : pass.scans())
+        if (z.error.isEmpty())
+            notes << QStringLiteral("区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
+                         .arg(QFileInfo(z.file).fileName(), z.origin, z.serial.isEmpty() ? z.date.toString(Qt::ISODate) : z.serial)
+                         .arg(z.delegations)
+                         .arg(z.rows.size());
     if (pass.isStopped())
         notes << QStringLiteral("区域文件未读完，未使用");
     return notes;
