@@ -1,5 +1,5 @@
 #pragma once
-#include "core/check/CheckRun.h"
+#include "core/run/CheckRun.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 // to bring back the lists of a run of 111,110 answered names.
 #include "Bench.h"
 #include "app/Application.h"
-#include "core/check/CheckRun.h"
-#include "core/check/RegistryCheck.h"
+#include "core/run/CheckRun.h"
+#include "core/registry/RegistryCheck.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Pump.h"

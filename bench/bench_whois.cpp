@@ -2,8 +2,8 @@
 // make the reading slow down on long or odd replies. Reading the details of an RDAP answer at
 // its 64 KiB cap, however the body is shaped.
 #include "Bench.h"
-#include "core/check/DomainDetails.h"
-#include "core/check/WhoisTable.h"
+#include "core/verdict/DomainDetails.h"
+#include "core/registry/WhoisTable.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -2,9 +2,9 @@
 // once and kept beside the benchmark, never committed) against a run of every four-letter
 // .com name.
 #include "Bench.h"
-#include "core/check/CheckRun.h"
-#include "core/check/RegistryCheck.h"
-#include "core/check/ZoneFile.h"
+#include "core/run/CheckRun.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/sources/ZoneFile.h"
 #include "support/LocalService.h"
 
 #include <QCoreApplication>

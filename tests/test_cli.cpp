@@ -1,10 +1,11 @@
 // `quillmere check` run as a person's script would run it, against a local service.
 #include "core/Version.h"
-#include "core/check/ResultWriter.h"
+#include "core/results/ResultWriter.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "core/sqlite/SQLiteTable3.h"
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
+#include "support/LocalWhois.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
@@ -149,12 +150,11 @@ TEST_F(Cli, CategoryRowsComeInDictionaryOrderAndOnlyFreeFilters)
     const Outcome free = run({QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("2"), QStringLiteral("--tld"),
                           QStringLiteral("com"), QStringLiteral("--only"), QStringLiteral("free")});
     EXPECT_EQ(csvLines(free.out).mid(1), Q({"17,q.com,1,尚未注册,free,服务: 210,,,,"}));
-    // Free and timed out at once: free, as the window's unregistered list counts it.
+    // Free and timed out at once is "查询超时": not free, as the window's unregistered list
+    // holds only names that read "尚未注册".
     const Outcome both = run({QStringLiteral("check"), QStringLiteral("busy.com"), QStringLiteral("taken.com"), QStringLiteral("--only"),
                               QStringLiteral("free")});
-    const QStringList rows = csvLines(both.out).mid(1);
-    ASSERT_EQ(rows.size(), 1) << both.out.toStdString();
-    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1,busy.com,"))) << rows[0].toStdString();
+    EXPECT_TRUE(csvLines(both.out).mid(1).isEmpty()) << both.out.toStdString();
 }
 
 TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
@@ -166,7 +166,8 @@ TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
 
     const QByteArray csv = readFile(QStringLiteral("r.csv"));
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF")) << "a file for spreadsheets starts with a byte-order mark";
-    EXPECT_EQ(csvLines(csv.mid(3)).mid(1), Q({"1,free.com,4,尚未注册,free,服务: 210,,,,", "2,\"a,b\"\"c.com\",5,已经注册,taken,服务: 211,,,,"}));
+    // Rows come as they are answered: the name asked of no one first.
+    EXPECT_EQ(csvLines(csv.mid(3)).mid(1), Q({"2,\"a,b\"\"c.com\",5,参数错误,bad,不是有效的域名,,,,", "1,free.com,4,尚未注册,free,服务: 210,,,,"}));
     QList<QStringList> fromJson;
     for (const QByteArray& line : readFile(QStringLiteral("r.jsonl")).split('\n')) {
         if (line.isEmpty())
@@ -189,7 +190,7 @@ TEST_F(Cli, CsvWorkbookAndJsonLinesHoldTheSameData)
     }
     ASSERT_EQ(fromJson.size(), 2);
     EXPECT_EQ(fromBook, fromJson);
-    EXPECT_EQ(fromJson[1][1], QStringLiteral("a,b\"c.com"));
+    EXPECT_EQ(fromJson[0][1], QStringLiteral("a,b\"c.com"));
 }
 
 // However many signals come, the run ends with exit 130 and a valid file of the rows so far:
@@ -766,4 +767,56 @@ TEST_F(Cli, AStopDuringTheZonePassLeavesAConsistentJournal)
     TSQLiteDatabase db(path(QStringLiteral("runs.db")), QByteArray());
     EXPECT_EQ(db.GetTable(QStringLiteral("SELECT state FROM runs"))->Fields(0), QStringLiteral("stopped"));
     EXPECT_EQ(db.GetTable(QStringLiteral("SELECT count(*) FROM answers"))->IntegerField(0), 0);
+}
+
+// A registry WHOIS server whose free reply no table entry reads, which refuses some queries
+// with a line of its own (or closes without a word). Refusals name no name: they are asked
+// again and never become the server's "free" form, in this run or the next one.
+TEST_F(Cli, RefusalsOfAServerTheTableCannotReadNeverMakeANameFree)
+{
+    const QStringList taken = Q({"taken1.w", "taken2.w", "taken3.w", "taken4.w", "taken5.w", "taken6.w"});
+    for (const QByteArray& refusal : {QByteArray("Query not processed: allowance used up for 192.0.2.7\r\n"), QByteArray()}) {
+        LocalWhois w;
+        int asked = 0;
+        w.otherwise = [&](const QString& name) -> QByteArray {
+            if (++asked % 2 == 0)
+                return refusal;
+            if (name.startsWith(QLatin1String("taken")) || name == QLatin1String("registry.w"))
+                return "Domain Name: " + name.toLatin1() + "\r\nRegistrar: Example\r\nCreated: 2001-02-03\r\n";
+            return "object: " + name.toLatin1() + "\r\nnothing on file\r\n";
+        };
+        writeFile(QStringLiteral("tld-servers.json"), "{\"w\": {\"rdap\": null, \"whois\": \"" + w.address().toLatin1() + "\"}}");
+        writeFile(QStringLiteral("whois-servers.json"),
+                  R"({"tld_canaries": {"w": "registry.w"}, "servers": {"127.0.0.1": {"tlds": ["w"], "taken": ["Registrar:"], "source": "test"}}})");
+        writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\nServiceTimeout=2\r\n");
+        for (int round = 0; round < 2; ++round) { // the second round rests on what the first proved
+            const Outcome r = run(QStringList{QStringLiteral("check")} + taken + Q({"free1.w", "free2.w"}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            const QStringList rows = csvLines(r.out).mid(1);
+            ASSERT_EQ(rows.size(), 8) << r.out.toStdString();
+            for (const QString& row : rows) {
+                if (row.section(QLatin1Char(','), 1, 1).startsWith(QLatin1String("taken"))) {
+                    EXPECT_NE(row.section(QLatin1Char(','), 3, 3), QStringLiteral("尚未注册")) << row.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// With a registrar's service, nothing that is not a domain name under a real domain type is
+// sent, so a careless service cannot call it free; an answer both free and taken is no answer.
+TEST_F(Cli, TheServiceIsAskedOnlyAboutDomainNames)
+{
+    service.setAnswers({{QStringLiteral("both.com"), "200 210 211"}}, "200 210");
+    const QStringList bad = {QStringLiteral("freeb-.com"), QStringLiteral("freec..com"), QStringLiteral("free_d.com"), QStringLiteral("free$e.com"),
+                             QString(70, QLatin1Char('a')) + QStringLiteral(".com"), QStringLiteral("x.zzzz")};
+    const Outcome r = run(QStringList{QStringLiteral("check")} + bad + Q({"both.com", "fine.com"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(service.domains(), Q({"both.com", "fine.com"}));
+    QMap<QString, QString> status;
+    for (const QString& row : csvLines(r.out).mid(1))
+        status.insert(row.section(QLatin1Char(','), 1, 1), row.section(QLatin1Char(','), 3, 3));
+    EXPECT_EQ(status.value(QStringLiteral("both.com")), QStringLiteral("接口失败"));
+    EXPECT_EQ(status.value(QStringLiteral("fine.com")), QStringLiteral("尚未注册"));
+    EXPECT_EQ(std::count(status.begin(), status.end(), QStringLiteral("尚未注册")), 1) << r.out.toStdString();
 }

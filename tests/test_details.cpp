@@ -1,7 +1,7 @@
 // What a registered name's answer tells beyond "taken": dates in the forms registries write,
 // RDAP domain objects, WHOIS records through the reply table, and the lifecycle they add up to.
-#include "core/check/DomainDetails.h"
-#include "core/check/WhoisTable.h"
+#include "core/verdict/DomainDetails.h"
+#include "core/registry/WhoisTable.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

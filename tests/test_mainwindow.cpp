@@ -1,5 +1,5 @@
 #include "gui/windows/SettingsFrm.h"
-#include "core/check/CheckEngine.h"
+#include "core/run/CheckEngine.h"
 #include <QCheckBox>
 #include "gui/windows/ResultLists.h"
 #include "gui/widgets/StringGrid.h"

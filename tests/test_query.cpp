@@ -1,5 +1,5 @@
-#include "core/check/CheckClient.h"
-#include "core/check/RunJournal.h"
+#include "core/sources/CheckClient.h"
+#include "core/run/RunJournal.h"
 #include "core/text/TextRules.h"
 #include "core/sqlite/SQLiteTable3.h"
 #include <QAction>
@@ -394,13 +394,14 @@ TEST_F(Query, WholeRunSortsTheAnswers)
     EXPECT_EQ(GridRows(f()->sgAll, 4), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|taken.com|5|已经注册",
                                        "3|bad.com|3|参数错误", "4|slow.com|4|查询超时", "5|both.com|4|查询超时",
                                        "6|silent.com|6|", "7|broken.com|6|接口失败", "8|free2.com|5|尚未注册"}));
-    EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|both.com|4|尚未注册", "3|free2.com|5|尚未注册"}));
+    // Free and timed out at once is "查询超时": only names that read free are listed as free.
+    EXPECT_EQ(GridRows(f()->sgUReg), Q({"序号|域名|长度|状态", "1|free1.com|5|尚未注册", "2|free2.com|5|尚未注册"}));
     EXPECT_EQ(GridRows(f()->sgBusy), Q({"序号|域名|长度|状态", "1|slow.com|4|查询超时", "2|both.com|4|查询超时"}));
-    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(3)"));
+    EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(2)"));
     EXPECT_EQ(f()->sgAll->Row(), 8);
     EXPECT_EQ(w->isStopQuery, 0);
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 8 / 8，未注册 3"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 8 / 8，未注册 2"));
 
     // Each status cell says what it rests on.
     EXPECT_EQ(f()->sgAll->CellHint(3, 1), QStringLiteral("服务: 210"));
@@ -423,19 +424,28 @@ TEST_F(Query, AppendedLengthCountsCharactersBeforeTheFirstDot)
     service.setAnswers({}, "200 210");
     importNames(QStringLiteral("abc.com.cn\n.lead"));
     click(f()->sButton3);
-    EXPECT_EQ(GridRows(f()->sgUReg, 3), Q({"序号|域名|长度", "1|abc.com.cn|3", "2|.lead|0"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 3), Q({"序号|域名|长度", "1|abc.com.cn|3", "2|.lead|0"}));
+    // ".lead" is no domain name: it is never sent, so a careless service cannot call it free.
+    EXPECT_EQ(GridRows(f()->sgUReg, 3), Q({"序号|域名|长度", "1|abc.com.cn|3"}));
+    EXPECT_EQ(service.domains(), Q({"abc.com.cn"}));
 }
 
-TEST_F(Query, NamesReachTheServiceExactlyAsTyped)
+TEST_F(Query, OnlyDomainNamesReachTheServiceInTheirAsciiForm)
 {
-    // (The batch tab drops white space and anything after '#'; what is left goes out as it is.)
-    importNames(QStringLiteral("中文.中国\nx&area_domain=y.com\nplus+sign.net\nsemi;colon.org"));
+    // A name that is not a domain name, or under a domain type that does not exist, is said so
+    // here and never sent: a careless service would call it free.
+    service.setAnswers({}, "200 210");
+    importNames(QStringLiteral("中文.中国\nx&area_domain=y.com\nplus+sign.net\nfreeb-.com\nfree_d.com\nx.zzzz\n")
+                + QString(70, QLatin1Char('a')) + QStringLiteral(".com"));
     click(f()->sButton3);
-    EXPECT_EQ(service.domains(), Q({"中文.中国", "x&area_domain=y.com", "plus+sign.net", "semi;colon.org"}));
-    for (const QByteArray& t : service.targets()) {
-        EXPECT_FALSE(t.contains('#')) << t.constData();
+    EXPECT_EQ(service.domains(), Q({"xn--fiq228c.xn--fiqs8s"}));
+    for (const QByteArray& t : service.targets())
         EXPECT_EQ(t.count('&'), 0) << t.constData();
-    }
+    EXPECT_EQ(GridRows(f()->sgUReg, 2), Q({"序号|域名", "1|中文.中国"}));
+    const ResultsModel* m = w->findChild<ResultLists*>()->model();
+    for (int i = 1; i < m->size(); ++i)
+        EXPECT_EQ(m->at(i).status, DomainStatus::BadParameter) << m->at(i).name.toStdString();
+    EXPECT_EQ(f()->sgAll->CellHint(3, 6), QStringLiteral("不支持的域名类型：.zzzz"));
 }
 
 TEST_F(Query, UnansweredChecksCountAsInterfaceFailures)

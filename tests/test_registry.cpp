@@ -1,15 +1,17 @@
 #include "gui/windows/MainFrm.h"
-#include "core/check/CheckClient.h"
-#include "core/check/CheckEngine.h"
-#include "core/check/DnsPrecheck.h"
-#include "core/check/HttpFetch.h"
-#include "core/check/RegistryCheck.h"
-#include "core/check/WhoisTable.h"
-#include "core/check/ServerUpdate.h"
+#include "core/sources/CheckClient.h"
+#include "core/run/CheckEngine.h"
+#include "core/sources/DnsPrecheck.h"
+#include "core/sources/HttpFetch.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/registry/WhoisTable.h"
+#include "core/registry/ServerUpdate.h"
+#include "core/registry/ProofCache.h"
 #include "app/Application.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
+#include "support/LocalWhois.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/StringGrid.h"
 #include "gui/widgets/Dialogs.h"
@@ -39,50 +41,6 @@
 #include <QTimer>
 
 namespace {
-
-// A WHOIS server on 127.0.0.1: reads the query line, answers with the text chosen for that
-// name and closes; "hang" answers nothing.
-class LocalWhois : public QObject {
-public:
-    LocalWhois()
-    {
-        server.listen(QHostAddress::LocalHost);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    buffer += s->readAll();
-                    if (!buffer.contains("\r\n"))
-                        return;
-                    const QByteArray name = buffer.left(buffer.indexOf("\r\n"));
-                    buffer.clear();
-                    queries << QString::fromLatin1(name);
-                    const QString asked = QString::fromLatin1(name);
-                    const QByteArray reply = replies.contains(asked) ? replies.value(asked)
-                                             : otherwise            ? otherwise(asked)
-                                             : IsFreeProbe(asked)   ? QByteArray("No matching record.\r\n")
-                                                                    : QByteArray("Domain Name: taken\r\nRegistrar: Example\r\n");
-                    if (reply == "hang")
-                        return;
-                    if (reply == "trickle") { // a byte every 50 ms, never the end
-                        auto* tick = new QTimer(s);
-                        connect(tick, &QTimer::timeout, s, [s] { s->write("x"); });
-                        tick->start(50);
-                        return;
-                    }
-                    s->write(reply);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
-    std::function<QByteArray(const QString&)> otherwise; // the reply to names without one of their own
-    QTcpServer server;
-    QByteArray buffer;
-    QMap<QString, QByteArray> replies;
-    QStringList queries;
-};
 
 // Asks one name and waits for its answer on the event loop.
 CheckAnswer ask(DomainChecker& checker, const QString& name, int deadlineMs = 1000)
@@ -188,7 +146,8 @@ protected:
         whois.replies = {{QStringLiteral("free.cn"), "No matching record.\r\n"},
                          {QStringLiteral("limited.cn"), "Queried interval is too short.\r\n"},
                          {QStringLiteral("reserved.cn"), "the domain you want to register is reserved.\r\n"},
-                         {QStringLiteral("odd.cn"), "something nobody expected\r\n"},
+                         {QStringLiteral("odd.cn"), "odd.cn: something nobody expected\r\n"},
+                         {QStringLiteral("refused.cn"), "Query not processed: allowance used up for 192.0.2.7\r\n"},
                          {QStringLiteral("xn--fiq228c.xn--fiqs8s"), "No matching record.\r\n"},
                          {QStringLiteral("hang.cn"), "hang"}};
         const QString base = rdap.baseUrl().toString();
@@ -230,7 +189,9 @@ TEST_F(Registry, EachAnswerWithItsEvidence)
         {"reserved.cn", DomainStatus::Taken, EvidenceSource::Whois, "保留: the domain you want to register is reserved."},
         {"taken.cn", DomainStatus::Taken, EvidenceSource::Whois, "Registrar: Example"},
         // An unknown reply no longer counts as taken: it proves nothing.
-        {"odd.cn", DomainStatus::Failed, EvidenceSource::Whois, "something nobody expected"},
+        {"odd.cn", DomainStatus::Failed, EvidenceSource::Whois, "odd.cn: something nobody expected"},
+        // A short reply that names no name is a refusal, whatever its words: asked again later.
+        {"refused.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "回答未提及所查域名: Query not processed: allowance used up for 192.0.2.7"},
         {"hang.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "超时"},
         {"nothing.xyz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
         {"unknown.zzzz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
@@ -293,7 +254,10 @@ TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
         {"200 210", DomainStatus::Free, true, false, "服务: 210"},
         {"200 211", DomainStatus::Taken, false, false, "服务: 211"},
         {"200 211 212", DomainStatus::BadParameter, false, false, "服务: 212"},
-        {"200 210 213", DomainStatus::TimedOut, true, true, "服务: 213"},
+        // Free and timed out is "查询超时", and only the timed-out list holds it.
+        {"200 210 213", DomainStatus::TimedOut, false, true, "服务: 213"},
+        // Free and taken at once: the service contradicts itself.
+        {"200 210 211", DomainStatus::Failed, false, false, "服务: 回答同时含 210（未注册）和 211（已注册）"},
         {"200", DomainStatus::NoCode, false, false, "服务: 200"},
         {"210", DomainStatus::Failed, false, false, "服务: 无 200"},
     };
@@ -737,12 +701,12 @@ TEST_F(Engine, AServerThatSaysFreeToEverythingMakesNoNameFree)
     EXPECT_EQ(by[QStringLiteral("free1.tld1")].status, DomainStatus::Free);
     EXPECT_EQ(by[QStringLiteral("free2.tld1")].status, DomainStatus::Free);
     EXPECT_EQ(by[QStringLiteral("taken.tld1")].status, DomainStatus::Taken);
-    // One test per server, domain type and run (the registered name and a surely free one),
+    // One test per server, domain type and run (the registered name and two surely free ones),
     // never shown as an answer.
     EXPECT_EQ(stale.domains().count(QStringLiteral("nic.tld0")), 1);
     EXPECT_EQ(sound.domains().count(QStringLiteral("nic.tld1")), 1);
-    EXPECT_EQ(sound.domains().size(), 5);
-    EXPECT_EQ(std::count_if(sound.domains().begin(), sound.domains().end(), IsFreeProbe), 1);
+    EXPECT_EQ(sound.domains().size(), 6);
+    EXPECT_EQ(std::count_if(sound.domains().begin(), sound.domains().end(), IsFreeProbe), 2);
 }
 
 TEST_F(Engine, TheTableNamesAWhoisServersTestName)
@@ -760,9 +724,10 @@ TEST_F(Engine, TheTableNamesAWhoisServersTestName)
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
     EXPECT_EQ(got[0].answer.evidence.detail, QStringLiteral("服务器自检未通过: registry.w: No matching record."));
-    ASSERT_EQ(w.queries.size(), 3);
+    ASSERT_EQ(w.queries.size(), 4);
     EXPECT_EQ(w.queries.mid(0, 2), Q({"free.w", "registry.w"}));
-    EXPECT_TRUE(IsFreeProbe(w.queries[2]) && w.queries[2].endsWith(QLatin1String(".w"))) << w.queries[2].toStdString();
+    for (int i : {2, 3})
+        EXPECT_TRUE(IsFreeProbe(w.queries[i]) && w.queries[i].endsWith(QLatin1String(".w"))) << w.queries[i].toStdString();
 }
 
 // One RDAP base serving two domain types, one of which moved away: its old base now answers
@@ -843,13 +808,14 @@ TEST_F(Engine, RepliesOfUnknownFormsAreReadAgainstTheProbes)
     EXPECT_TRUE(by[QStringLiteral("free.w")].evidence.detail.startsWith(QStringLiteral("对照: ")));
     EXPECT_EQ(by[QStringLiteral("taken.w")].status, DomainStatus::Taken);
 
-    // A server that answers the same text to everything tells nothing.
+    // A server that answers the same text to everything, naming no name, tells nothing: it is
+    // asked again as a throttle would be, and the name ends timed out.
     LocalWhois same;
     writeTable({}, 0, same.address());
     same.otherwise = [](const QString&) { return QByteArray("Welcome to server W\r\n"); };
     got = runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), table), s, Q({"free.w"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
+    EXPECT_EQ(got[0].answer.status, DomainStatus::TimedOut);
 }
 
 // The test name's own answer decides only when it is a reading: a throttle reply is asked
@@ -918,22 +884,24 @@ TEST_F(Engine, AProofIsKeptForADay)
     QList<Arrival> got = runEngine(registries(), s, Q({"free1.tld0"}));
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
-    EXPECT_EQ(probes(), 2);
+    EXPECT_EQ(probes(), 3);
     got = runEngine(registries(), s, Q({"free2.tld0"}));
     EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
-    EXPECT_EQ(probes(), 2) << "proved an hour ago: not asked again";
+    EXPECT_EQ(probes(), 3) << "proved an hour ago: not asked again";
 
     // Another table (a refresh moved the server): proved afresh.
     writeTable({&r}, 2, {}, QStringLiteral("tld"));
     got = runEngine(registries(), s, Q({"free3.tld0"}));
-    EXPECT_EQ(probes(), 4);
+    EXPECT_EQ(probes(), 6);
 
-    // A failed test keeps nothing.
+    // A failed test keeps nothing but the failure.
     moved = true;
     QFile::remove(s.proofFile);
     got = runEngine(registries(), s, Q({"free5.tld0"}));
     EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
-    EXPECT_FALSE(readFile(QStringLiteral("proofs.json")).contains("tld0")) << readFile(QStringLiteral("proofs.json")).toStdString();
+    const QByteArray kept = readFile(QStringLiteral("proofs.json"));
+    EXPECT_TRUE(kept.contains("\"failed\":true")) << kept.toStdString();
+    EXPECT_FALSE(kept.contains("registered")) << kept.toStdString();
 }
 
 TEST_F(Engine, StopAndDeadlinesHoldWhileATestIsUnderWay)
@@ -1242,6 +1210,39 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 
 // Names DNS settled as taken were never asked at a registry: "查询注册详情" asks just those
 // rows and fills in registrar and dates, and "即将释放" lists what comes back soonest first.
+// DNS can prove a name taken, never free: a details query whose registry says 404 for a row
+// DNS proved taken asks DNS again. NS records still there: the sources disagree; gone: the
+// name was deleted, and the registry's reading stands.
+TEST_F(Registry, DetailsNeverTurnADnsProofIntoFree)
+{
+    rdap.setHandler([](const QString& d, const QByteArray&) {
+        return status(d.startsWith(QLatin1String("nic.")) || d.startsWith(QLatin1String("kept")) ? 200 : 404);
+    });
+    QSet<QString> delegated{QStringLiteral("lost.com"), QStringLiteral("deleted.com"), QStringLiteral("kept.com")};
+    LocalDns dns;
+    dns.setHandler([&delegated](const QString& name) {
+        LocalDns::Reply x;
+        x.kind = delegated.contains(name) ? LocalDns::Kind::Ns : LocalDns::Kind::NxDomain;
+        return x;
+    });
+    MakeDictionary(path(DBFileName), SmallDictionary());
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=4\r\nDnsServer=" + dns.server().toLatin1() + "\r\n");
+    AppWindows windows = openWindows();
+    TFrmMain* w = windows.main.get();
+    Ui::FrmMain* f = w->form();
+    f->pageInit->setCurrentWidget(f->tabImport);
+    f->memImport->setPlainText(QStringLiteral("lost.com\ndeleted.com\nkept.com"));
+    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    StringGrid* all = f->sgAll;
+    ASSERT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|已经注册", "2|deleted.com|7|已经注册", "3|kept.com|4|已经注册"}));
+
+    delegated.remove(QStringLiteral("deleted.com")); // deleted since: its NS records are gone
+    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    EXPECT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|接口失败", "2|deleted.com|7|尚未注册", "3|kept.com|4|已经注册"}));
+    EXPECT_EQ(all->CellHint(3, 1), QStringLiteral("RDAP 127.0.0.1: 404 读作未注册，DNS 有 NS 记录（NS ns1.example.net）"));
+    EXPECT_EQ(GridRows(f->sgUReg, 2), Q({"序号|域名", "1|deleted.com"}));
+}
+
 TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
 {
     const QDate today = QDate::currentDate();
@@ -1477,4 +1478,99 @@ TEST_F(Servers, ABadAnswerLeavesTheOldTable)
     }
     // The table in use is untouched.
     EXPECT_EQ(ServerTable::Default().Lookup(QStringLiteral("a.com"))->rdap, QStringLiteral("https://old.example/com/"));
+}
+
+// --- where sources meet: reserved names, borrowed test names, proofs of two processes --------
+
+// A registry's 404 for a name every new gTLD withholds by contract is no "free".
+TEST_F(Engine, NamesReservedByContractNeverReadFree)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString& d, const QByteArray&) { return status(d.startsWith(QLatin1String("nic.")) ? 200 : 404); });
+    writeFile(QStringLiteral("tld-servers.json"),
+              QJsonDocument(QJsonObject{{QStringLiteral("app"), QJsonObject{{QStringLiteral("rdap"), r.baseUrl().toString() + QStringLiteral("/")}}}})
+                  .toJson());
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : runEngine(registries(), s, Q({"example.app", "www.app", "whois.app", "de.app", "quillmere.app"})))
+        by.insert(a.name, a.answer);
+    for (const char* n : {"example.app", "www.app", "whois.app"}) {
+        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Taken) << n;
+        EXPECT_FALSE(by[QLatin1String(n)].listFree) << n;
+        EXPECT_EQ(by[QLatin1String(n)].evidence.detail, QStringLiteral("注册局保留（ICANN 注册局协议附件 5）")) << n;
+    }
+    // Two-letter labels were released in many gTLDs: the registry's word stands, with a note.
+    EXPECT_EQ(by[QStringLiteral("de.app")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("de.app")].evidence.detail, QStringLiteral("404；可能为保留名称（两字符名称）"));
+    EXPECT_EQ(by[QStringLiteral("quillmere.app")].status, DomainStatus::Free);
+}
+
+// A second-level type of its own with no known test name: a name of the run that reads as a
+// full record stands in for one; without such a name its free names stay untested.
+TEST_F(Engine, ASecondLevelTypeBorrowsARecordOfTheRunAsItsTestName)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    const QDate today = QDate::currentDate();
+    r.setHandler([today](const QString& d, const QByteArray&) {
+        if (!d.startsWith(QLatin1String("taken")))
+            return status(404);
+        LocalService::Reply x;
+        x.body = RdapDomainBody({QStringLiteral("active")}, today.addDays(400));
+        return x;
+    });
+    writeFile(QStringLiteral("tld-servers.json"),
+              QJsonDocument(QJsonObject{{QStringLiteral("org.uk"), QJsonObject{{QStringLiteral("rdap"), r.baseUrl().toString() + QStringLiteral("/")}}}})
+                  .toJson());
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+
+    QList<Arrival> got = runEngine(registries(), s, Q({"free1.org.uk", "free2.org.uk"}));
+    ASSERT_EQ(got.size(), 2);
+    for (const Arrival& a : got) {
+        EXPECT_EQ(a.answer.status, DomainStatus::Failed) << a.name.toStdString();
+        EXPECT_EQ(a.answer.evidence.detail, QStringLiteral("未能自检: 404"));
+    }
+    EXPECT_EQ(r.domains().size(), 2) << "nothing to test with: no probe asked";
+
+    got = runEngine(registries(), s, Q({"free1.org.uk", "taken.org.uk", "free2.org.uk"}));
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : got)
+        by.insert(a.name, a.answer);
+    ASSERT_EQ(by.size(), 3);
+    EXPECT_EQ(by[QStringLiteral("taken.org.uk")].status, DomainStatus::Taken);
+    for (const char* n : {"free1.org.uk", "free2.org.uk"}) {
+        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Free) << n;
+        EXPECT_EQ(by[QLatin1String(n)].evidence.detail, QStringLiteral("404（自检借用本次查询中已注册的 taken.org.uk）")) << n;
+    }
+    EXPECT_EQ(std::count_if(r.domains().begin(), r.domains().end(), IsFreeProbe), 2);
+}
+
+// The window and a script share the proof file: what one process found failed stays failed,
+// whatever the other still holds in memory when it saves.
+TEST_F(Engine, TwoProcessesNeverBringBackADiscardedProof)
+{
+    const QString file = path(QStringLiteral("proofs.json"));
+    auto answer = [](DomainStatus st, const char* detail) {
+        CheckAnswer a = CheckAnswer::Of(st, {EvidenceSource::Rdap, QStringLiteral("rdap.example"), QString::fromUtf8(detail)});
+        a.reading = true;
+        return a;
+    };
+    const ProofCache::Proof proof{answer(DomainStatus::Taken, "200"), {answer(DomainStatus::Free, "404"), answer(DomainStatus::Free, "404")}};
+    ProofCache window(file, QStringLiteral("tables"));
+    ProofCache script(file, QStringLiteral("tables"));
+    window.Keep(QStringLiteral("rdap a"), proof);
+    ASSERT_TRUE(script.Find(QStringLiteral("rdap a"))) << "read from the other process's save";
+    script.Fail(QStringLiteral("rdap a"));
+    window.Keep(QStringLiteral("rdap b"), proof); // the window still holds "rdap a" as proved
+    EXPECT_FALSE(window.Find(QStringLiteral("rdap a")));
+    EXPECT_TRUE(window.Find(QStringLiteral("rdap b")));
+    ProofCache later(file, QStringLiteral("tables"));
+    EXPECT_FALSE(later.Find(QStringLiteral("rdap a")));
+    EXPECT_TRUE(later.Find(QStringLiteral("rdap b")));
+    // A proof of one free name only is no proof.
+    window.Keep(QStringLiteral("rdap c"), ProofCache::Proof{proof.registered, {proof.frees[0]}});
+    EXPECT_FALSE(ProofCache(file, QStringLiteral("tables")).Find(QStringLiteral("rdap c")));
 }

@@ -1,8 +1,8 @@
 // The results model alone: rows move between the lists as their status changes, answers asked
 // again or for details land in place, a journal's replay rebuilds the same rows, and a saved
 // file keeps its format.
-#include "core/check/ResultsModel.h"
-#include "core/check/RunJournal.h"
+#include "core/results/ResultsModel.h"
+#include "core/run/RunJournal.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -57,8 +57,9 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
     model.apply(0, answer(DomainStatus::TimedOut, "213", false, true), ResultsModel::Answer::Run, Today);
     model.apply(1, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
     model.apply(3, answer(DomainStatus::TimedOut, "213 210", true, true), ResultsModel::Answer::Run, Today);
-    // In the order the answers came, numbered without gaps.
-    EXPECT_EQ(names(model, ResultList::Free), Q({"1|c.net", "2|b.com", "3|d.org"}));
+    // In the order the answers came, numbered without gaps; "查询超时" is never in the free
+    // list, whatever the answer's flags.
+    EXPECT_EQ(names(model, ResultList::Free), Q({"1|c.net", "2|b.com"}));
     EXPECT_EQ(names(model, ResultList::TimedOut), Q({"1|a.com", "2|d.org"}));
     EXPECT_EQ(model.countOf(DomainStatus::Free), 2);
 
@@ -67,7 +68,7 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
     QObject::connect(&model, &ResultsModel::listChanged, [&](ResultList l, int first) { changes.append({l, first}); });
     model.apply(0, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::InPlace, Today);
     model.apply(2, answer(DomainStatus::TimedOut, "213", false, true), ResultsModel::Answer::InPlace, Today);
-    EXPECT_EQ(names(model, ResultList::Free), Q({"1|b.com", "2|d.org", "3|a.com"}));
+    EXPECT_EQ(names(model, ResultList::Free), Q({"1|b.com", "2|a.com"}));
     EXPECT_EQ(names(model, ResultList::TimedOut), Q({"1|d.org", "2|c.net"}));
     EXPECT_TRUE(changes.contains(qMakePair(ResultList::Free, 0))) << "the rows after c.net moved up";
     EXPECT_EQ(model.countOf(DomainStatus::Free), 2);
@@ -76,7 +77,7 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
 
     // A run's answer never lists a row twice.
     model.apply(1, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
-    EXPECT_EQ(model.listSize(ResultList::Free), 3);
+    EXPECT_EQ(model.listSize(ResultList::Free), 2);
 
     model.clear();
     EXPECT_EQ(model.size(), 0);
@@ -185,8 +186,7 @@ TEST_F(Results, SavedListsKeepTheirFormat)
                                             "4,d.org,1,,,服务: 200,,,,\r\n"
                                             "5,e.cn,1,,,,,,,\r\n"
                                             "6,no-dot,0,参数错误,bad,不是有效的域名,,,,\r\n");
-    EXPECT_EQ(save(ResultList::Free), head + "1,b.com,1,尚未注册,free,服务: 210,,,,\r\n"
-                                             "2,c.net,1,尚未注册,free,服务: 213 210,,,,\r\n");
+    EXPECT_EQ(save(ResultList::Free), head + "1,b.com,1,尚未注册,free,服务: 210,,,,\r\n");
     EXPECT_EQ(save(ResultList::TimedOut), head + "1,c.net,1,查询超时,timeout,服务: 213 210,,,,\r\n");
 }
 

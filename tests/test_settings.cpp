@@ -1,5 +1,5 @@
 #include "core/settings/IniHelper.h"
-#include "core/check/CheckEngine.h"
+#include "core/run/CheckEngine.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // Reading WHOIS replies: the order of the rules, the shipped reply table against excerpts of
 // real replies, and that every server the program asks by WHOIS alone has an entry of its own.
-#include "core/check/HttpFetch.h"
-#include "core/check/Registrable.h"
-#include "core/check/RegistryCheck.h"
-#include "core/check/WhoisTable.h"
+#include "core/sources/HttpFetch.h"
+#include "core/sources/Registrable.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/registry/WhoisTable.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Zone files: which of a run's names a zone delegates, in the forms registries publish, and the
 // files that must mark nothing.
-#include "core/check/RunJournal.h"
-#include "core/check/ZoneFile.h"
+#include "core/run/RunJournal.h"
+#include "core/sources/ZoneFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

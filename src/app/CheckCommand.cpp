@@ -2,15 +2,15 @@
 #include "app/Application.h"
 
 #include "core/Version.h"
-#include "core/check/Registrable.h"
-#include "core/check/CheckClient.h"
-#include "core/check/CheckEngine.h"
-#include "core/check/CheckRun.h"
-#include "core/check/ZoneFile.h"
-#include "core/check/RegistryCheck.h"
-#include "core/check/ResultWriter.h"
-#include "core/check/ServerUpdate.h"
-#include "core/check/WhoisTable.h"
+#include "core/sources/Registrable.h"
+#include "core/sources/CheckClient.h"
+#include "core/run/CheckEngine.h"
+#include "core/run/CheckRun.h"
+#include "core/sources/ZoneFile.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/results/ResultWriter.h"
+#include "core/registry/ServerUpdate.h"
+#include "core/registry/WhoisTable.h"
 #include "core/dictionary/DictionaryQueries.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "core/settings/AppPaths.h"
@@ -358,6 +358,8 @@ int runCheck(const QCommandLineParser& p)
     if (p.isSet(QStringLiteral("max-parallel")))
         s.maxParallel = std::clamp(intOption(p, QStringLiteral("max-parallel")), 1, 64);
     // A name DNS settles is never asked at its registry, so it would have no details.
+    // Its "free" is still checked against NS records before it is believed.
+    s.dnsConfirmFree = s.dnsPrecheck && p.isSet(QStringLiteral("details")) && !p.isSet(QStringLiteral("no-dns"));
     if (p.isSet(QStringLiteral("no-dns")) || p.isSet(QStringLiteral("details")))
         s.dnsPrecheck = false;
     const QDate today = QDate::currentDate();

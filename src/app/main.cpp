@@ -6,7 +6,7 @@
 #include "core/sqlite/SQLiteLib.h"
 #include "core/sqlite/SQLiteTable3.h"
 #include "app/Application.h"
-#include "core/check/ServerUpdate.h"
+#include "core/registry/ServerUpdate.h"
 
 #include <QApplication>
 #include <QtGlobal>

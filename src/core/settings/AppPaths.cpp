@@ -139,6 +139,11 @@ QStringList WhoisTableCandidates()
     return dataFileCandidates(QStringLiteral("whois-servers.json"));
 }
 
+QString FindReservedNames()
+{
+    return firstExisting(dataFileCandidates(QStringLiteral("reserved-names.json")));
+}
+
 QString FindWhoisTable()
 {
     return firstExisting(WhoisTableCandidates());

@@ -31,6 +31,8 @@ QStringList ServerTableCandidates();
 QString FindServerTable();
 // whois-servers.json, how each WHOIS server words its replies: looked for the same way.
 QStringList WhoisTableCandidates();
+// reserved-names.json, the names no one can register: looked for the same way.
+QString FindReservedNames();
 QString FindWhoisTable();
 // ~/.local/share/Quillmere: where a refreshed server table is written.
 QString UserDataDir();

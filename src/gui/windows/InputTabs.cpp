@@ -5,8 +5,8 @@
 
 #include "ui_MainFrm.h"
 
-#include "core/check/Registrable.h"
-#include "core/check/ResultsModel.h"
+#include "core/sources/Registrable.h"
+#include "core/results/ResultsModel.h"
 #include "core/dictionary/DictionaryQueries.h"
 #include "core/settings/IniHelper.h"
 #include "core/text/TextRules.h"

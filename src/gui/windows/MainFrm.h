@@ -19,8 +19,8 @@ class QAction;
 class StringGrid;
 class ResultLists;
 class CheckRun;
-#include "core/check/RunJournal.h"
-#include "core/check/ResultsModel.h"
+#include "core/run/RunJournal.h"
+#include "core/results/ResultsModel.h"
 struct CheckAnswer;
 class TFrmDictionary;
 class TFrmCollect;

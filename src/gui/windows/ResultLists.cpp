@@ -2,7 +2,7 @@
 
 #include "ui_MainFrm.h"
 
-#include "core/check/CheckClient.h"
+#include "core/sources/CheckClient.h"
 #include "core/settings/IniHelper.h"
 #include "core/text/TextRules.h"
 #include "gui/widgets/Dialogs.h"

@@ -3,7 +3,7 @@
 // results model: the grids show its rows, the filter bar and the sort narrow and order them,
 // and what the lists save, export and copy is read from the model.
 
-#include "core/check/ResultsModel.h"
+#include "core/results/ResultsModel.h"
 
 #include <QColor>
 #include <QHash>

@@ -4,12 +4,12 @@
 
 #include "ui_MainFrm.h"
 
-#include "core/check/CheckClient.h"
-#include "core/check/CheckEngine.h"
-#include "core/check/CheckRun.h"
-#include "core/check/RegistryCheck.h"
-#include "core/check/ResultsModel.h"
-#include "core/check/ZoneFile.h"
+#include "core/sources/CheckClient.h"
+#include "core/run/CheckEngine.h"
+#include "core/run/CheckRun.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/results/ResultsModel.h"
+#include "core/sources/ZoneFile.h"
 #include "core/settings/IniHelper.h"
 #include "core/text/TextRules.h"
 #include "gui/widgets/Dialogs.h"
@@ -219,8 +219,12 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
-    if (detailsOnly)
-        settings.dnsPrecheck = false; // DNS knows the name is taken; only the registry tells more
+    if (detailsOnly) {
+        // DNS knows the name is taken; only the registry tells more. A "free" it tells is still
+        // checked against NS records: DNS may have proved the row taken.
+        settings.dnsConfirmFree = settings.dnsPrecheck;
+        settings.dnsPrecheck = false;
+    }
     if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
         return false;
     m_replaced.reset(); // the run starts: the results it replaces are gone

@@ -1,8 +1,8 @@
 #include "gui/windows/SettingsFrm.h"
 
-#include "core/check/CheckEngine.h"
+#include "core/run/CheckEngine.h"
 #include "core/settings/IniHelper.h"
-#include "core/check/ZoneFile.h"
+#include "core/sources/ZoneFile.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,0 +1,672 @@
+#include "core/run/RunJournal.h"
+
+#include "core/settings/AppPaths.h"
+#include "core/sqlite/SQLiteLib.h"
+#include "core/sqlite/SQLiteTable3.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <set>
+#include <variant>
+#include <vector>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
+namespace {
+const char* const Schema[] = {
+    "CREATE TABLE IF NOT EXISTS runs (id INTEGER PRIMARY KEY, started INTEGER NOT NULL, source TEXT NOT NULL,"
+    " settings TEXT NOT NULL, fingerprint TEXT NOT NULL, state TEXT NOT NULL, total INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS names (run INTEGER NOT NULL, row INTEGER NOT NULL, name TEXT NOT NULL,"
+    " number TEXT, length TEXT, PRIMARY KEY (run, row)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS answers (run INTEGER NOT NULL, row INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " status TEXT NOT NULL, list_free INTEGER NOT NULL, list_timeout INTEGER NOT NULL, source TEXT NOT NULL,"
+    " server TEXT NOT NULL, detail TEXT NOT NULL, registrar TEXT, created TEXT, expires TEXT, changed TEXT,"
+    " lifecycle INTEGER, statuses TEXT, at INTEGER NOT NULL, PRIMARY KEY (run, row)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS answers_seq ON answers (run, seq)",
+};
+
+constexpr qint64 KeepUnfinishedMs = 30LL * 24 * 3600 * 1000;
+
+// This process, as the owner of the runs it writes: host and process id.
+QString ownerId()
+{
+    static const QString id = QSysInfo::machineHostName() + QLatin1Char(':') + QString::number(QCoreApplication::applicationPid());
+    return id;
+}
+
+// Whether the process that wrote a run is still at it: its heartbeat is fresh and, on this
+// machine, the process still exists.
+bool ownerAlive(const QString& owner, qint64 heartbeat)
+{
+    if (owner.isEmpty() || heartbeat <= 0 || QDateTime::currentMSecsSinceEpoch() - heartbeat > RunJournal::HeartbeatStaleMs)
+        return false;
+    const QString host = owner.section(QLatin1Char(':'), 0, -2);
+    if (host != QSysInfo::machineHostName())
+        return true; // another machine on a shared folder: only its heartbeat tells
+#ifdef Q_OS_UNIX
+    bool ok = false;
+    const qint64 pid = owner.section(QLatin1Char(':'), -1).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    return true;
+#endif
+}
+
+QString sourceKey(EvidenceSource s)
+{
+    switch (s) {
+    case EvidenceSource::Service: return QStringLiteral("service");
+    case EvidenceSource::Rdap: return QStringLiteral("rdap");
+    case EvidenceSource::Whois: return QStringLiteral("whois");
+    case EvidenceSource::Dns: return QStringLiteral("dns");
+    case EvidenceSource::Zone: return QStringLiteral("zone");
+    }
+    return {};
+}
+
+EvidenceSource sourceOfKey(const QString& k)
+{
+    if (k == QLatin1String("rdap"))
+        return EvidenceSource::Rdap;
+    if (k == QLatin1String("whois"))
+        return EvidenceSource::Whois;
+    if (k == QLatin1String("dns"))
+        return EvidenceSource::Dns;
+    if (k == QLatin1String("zone"))
+        return EvidenceSource::Zone;
+    return EvidenceSource::Service;
+}
+
+void configure(TSQLiteDatabase& db)
+{
+    // These two answer with a row.
+    db.GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    db.GetTable(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.ExecSQL(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
+} // namespace
+
+DomainStatus StatusOfKey(const QString& key)
+{
+    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
+                           DomainStatus::Failed, DomainStatus::NoCode})
+        if (StatusKey(s) == key)
+            return s;
+    return DomainStatus::Failed;
+}
+
+// The thread that owns the writing connection. Operations queue up under the lock and go to
+// disk together, one transaction per batch.
+struct RunJournal::Writer {
+    struct Begin {
+        qint64 id;
+        qint64 started;
+        QString source, settings, fingerprint;
+        QList<JournalName> names;
+        QString input;
+    };
+    struct Answer {
+        qint64 run;
+        int row;
+        qint64 seq;
+        qint64 at;
+        CheckAnswer a;
+    };
+    struct State {
+        qint64 run;
+        QString state;
+    };
+    using Op = std::variant<Begin, Answer, State>;
+
+    RunJournal& owner;
+    std::unique_ptr<TSQLiteDatabase> db;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::vector<Op> queue;
+    std::set<qint64> owned; // this process's runs under way: their heartbeat is kept fresh
+    std::chrono::steady_clock::time_point firstQueued;
+    quint64 queuedCount = 0, writtenCount = 0;
+    bool flushWanted = false, stopping = false;
+    QString error;
+    std::thread thread;
+
+    Writer(RunJournal& o, std::unique_ptr<TSQLiteDatabase> d) : owner(o), db(std::move(d))
+    {
+        thread = std::thread([this] { loop(); });
+    }
+    ~Writer()
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void push(Op op)
+    {
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (owner.m_failed.load())
+                return;
+            first = queue.empty();
+            if (first)
+                firstQueued = std::chrono::steady_clock::now();
+            queue.push_back(std::move(op));
+            ++queuedCount;
+        }
+        if (first)
+            wake.notify_all();
+    }
+
+    void flush()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        const quint64 target = queuedCount;
+        flushWanted = true;
+        wake.notify_all();
+        done.wait(g, [&] { return writtenCount >= target || owner.m_failed.load(); });
+    }
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        for (;;) {
+            // While a run of this process is under way, its heartbeat is written even when no
+            // answer comes, so that nobody takes it for a run whose writer is gone.
+            if (!wake.wait_for(g, std::chrono::milliseconds(HeartbeatEveryMs), [&] { return stopping || !queue.empty(); })) {
+                if (!owned.empty()) {
+                    g.unlock();
+                    write({});
+                    g.lock();
+                }
+                continue;
+            }
+            if (queue.empty() && stopping)
+                break;
+            // Gather for up to a second after the first queued operation, unless asked now.
+            const auto due = firstQueued + std::chrono::milliseconds(CommitEveryMs);
+            wake.wait_until(g, due, [&] { return stopping || flushWanted; });
+            std::vector<Op> batch;
+            batch.swap(queue);
+            flushWanted = false;
+            const quint64 count = batch.size();
+            g.unlock();
+            write(batch);
+            g.lock();
+            writtenCount += count;
+            done.notify_all();
+        }
+        done.notify_all();
+    }
+
+    // The last KeepRuns finished runs are kept; an unfinished run for 30 days, and a run whose
+    // writer is still at it for as long as it is.
+    void prune(qint64 now)
+    {
+        std::vector<qint64> doomed;
+        {
+            TSQLiteStatement old(*db, QStringLiteral(
+                "SELECT id, state, started, owner, heartbeat FROM runs WHERE"
+                " (state = 'finished' AND id NOT IN (SELECT id FROM runs WHERE state = 'finished' ORDER BY started DESC, id DESC LIMIT ?))"
+                " OR (state <> 'finished' AND started < ?)"));
+            old.BindInt(1, KeepRuns);
+            old.BindInt(2, now - KeepUnfinishedMs);
+            while (old.Step())
+                if (owned.count(old.ColumnInt(0)) == 0 && !ownerAlive(old.ColumnText(3), old.ColumnInt(4)))
+                    doomed.push_back(old.ColumnInt(0));
+        }
+        if (doomed.empty())
+            return;
+        TSQLiteStatement del(*db, QStringLiteral("DELETE FROM runs WHERE id = ?"));
+        for (qint64 id : doomed) {
+            del.BindInt(1, id);
+            del.Step();
+            del.Reset();
+        }
+        db->ExecSQL(QStringLiteral("DELETE FROM names WHERE run NOT IN (SELECT id FROM runs)"));
+        db->ExecSQL(QStringLiteral("DELETE FROM answers WHERE run NOT IN (SELECT id FROM runs)"));
+    }
+
+    void write(const std::vector<Op>& batch)
+    {
+        if (owner.m_failed.load())
+            return;
+        try {
+            db->BeginTransaction();
+            std::unique_ptr<TSQLiteStatement> insertName, insertAnswer;
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (const Op& op : batch) {
+                if (const Begin* b = std::get_if<Begin>(&op)) {
+                    owned.insert(b->id);
+                    TSQLiteStatement run(*db, QStringLiteral("INSERT INTO runs (id, started, source, settings, fingerprint, state, total, input)"
+                                                             " VALUES (?, ?, ?, ?, ?, 'running', ?, ?)"));
+                    run.BindText(1, num(b->id));
+                    run.BindText(2, num(b->started));
+                    run.BindText(3, b->source);
+                    run.BindText(4, b->settings);
+                    run.BindText(5, b->fingerprint);
+                    run.BindText(6, num(b->names.size()));
+                    run.BindText(7, b->input);
+                    run.Step();
+                    if (!insertName)
+                        insertName = std::make_unique<TSQLiteStatement>(*db, QStringLiteral("INSERT OR REPLACE INTO names VALUES (?, ?, ?, ?, ?)"));
+                    for (const JournalName& n : b->names) {
+                        insertName->BindInt(1, b->id);
+                        insertName->BindInt(2, n.row);
+                        insertName->BindText(3, n.name);
+                        if (!n.number.isEmpty())
+                            insertName->BindText(4, n.number);
+                        if (!n.length.isEmpty())
+                            insertName->BindText(5, n.length);
+                        insertName->Step();
+                        insertName->Reset();
+                    }
+                    prune(now);
+                } else if (const Answer* a = std::get_if<Answer>(&op)) {
+                    if (!insertAnswer)
+                        insertAnswer = std::make_unique<TSQLiteStatement>(
+                            *db, QStringLiteral("INSERT OR REPLACE INTO answers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                    TSQLiteStatement& s = *insertAnswer;
+                    const CheckAnswer& x = a->a;
+                    const DomainDetails& d = x.details;
+                    s.BindInt(1, a->run);
+                    s.BindInt(2, a->row);
+                    s.BindInt(3, a->seq);
+                    s.BindText(4, StatusKey(x.status));
+                    s.BindInt(5, x.listFree ? 1 : 0);
+                    s.BindInt(6, x.listTimedOut ? 1 : 0);
+                    s.BindText(7, sourceKey(x.evidence.source));
+                    s.BindText(8, x.evidence.server);
+                    s.BindText(9, x.evidence.detail);
+                    // Most answers carry no details: those columns stay NULL.
+                    if (!d.isEmpty()) {
+                        s.BindText(10, d.registrar);
+                        s.BindText(11, DateText(d.created));
+                        s.BindText(12, DateText(d.expires));
+                        s.BindText(13, DateText(d.changed));
+                        s.BindInt(14, (d.redemption ? 1 : 0) | (d.pendingDelete ? 2 : 0));
+                        s.BindText(15, d.statuses.join(QLatin1Char('\n')));
+                    }
+                    s.BindInt(16, a->at);
+                    s.Step();
+                    s.Reset();
+                } else if (const State* st = std::get_if<State>(&op)) {
+                    TSQLiteStatement u(*db, QStringLiteral("UPDATE runs SET state = ? WHERE id = ?"));
+                    u.BindText(1, st->state);
+                    u.BindText(2, num(st->run));
+                    u.Step();
+                    // A run resumed here is this process's from now on.
+                    if (st->state == QLatin1String("running"))
+                        owned.insert(st->run);
+                    else
+                        owned.erase(st->run);
+                    TSQLiteStatement o(*db, QStringLiteral("UPDATE runs SET owner = ?, heartbeat = ? WHERE id = ?"));
+                    o.BindText(1, ownerId());
+                    o.BindInt(2, st->state == QLatin1String("running") ? now : 0);
+                    o.BindInt(3, st->run);
+                    o.Step();
+                    if (st->state == QLatin1String("finished"))
+                        prune(now);
+                }
+            }
+            if (!owned.empty()) {
+                TSQLiteStatement beat(*db, QStringLiteral("UPDATE runs SET owner = ?, heartbeat = ? WHERE id = ?"));
+                for (qint64 id : owned) {
+                    beat.BindText(1, ownerId());
+                    beat.BindInt(2, now);
+                    beat.BindInt(3, id);
+                    beat.Step();
+                    beat.Reset();
+                }
+            }
+            insertName.reset();
+            insertAnswer.reset();
+            db->Commit();
+        } catch (const std::exception& e) {
+            try {
+                if (db->InTransaction())
+                    db->Rollback();
+            } catch (...) {
+            }
+            std::lock_guard<std::mutex> g(lock);
+            error = QString::fromUtf8(e.what());
+            owner.m_failed.store(true);
+        }
+    }
+};
+
+QString RunJournal::DefaultPath()
+{
+    return QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("runs.db"));
+}
+
+QString RunJournal::FingerprintOf(const QList<JournalName>& names, const QString& settings)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(settings.toUtf8());
+    for (const JournalName& n : names) {
+        h.addData(QByteArrayView("\n"));
+        h.addData(QByteArray::number(n.row));
+        h.addData(QByteArrayView("\t"));
+        h.addData(n.name.toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+RunJournal::RunJournal(QString path) : m_path(std::move(path)) {}
+
+RunJournal::~RunJournal()
+{
+    m_writer.reset(); // writes what is queued, then ends its thread
+}
+
+bool RunJournal::Open(QString* notice)
+{
+    sqlitelib::Load();
+    m_refused = false;
+    const QFileInfo info(m_path);
+    const QString shown = QDir::toNativeSeparators(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (notice)
+            *notice = QStringLiteral("无法创建文件夹 %1，本次查询不记录进度").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    // A file that is no SQLite database is somebody else's (a mistyped --journal results.csv):
+    // it is never renamed or written.
+    if (info.isFile() && info.size() > 0) {
+        QFile f(m_path);
+        if (f.open(QIODevice::ReadOnly) && f.read(16) != QByteArrayView("SQLite format 3\0", 16)) {
+            m_refused = true;
+            if (notice)
+                *notice = QStringLiteral("%1 不是进度记录文件（不是 SQLite 数据库），未作任何改动").arg(shown);
+            return false;
+        }
+    }
+    enum class Why { None, NotOurs, Damaged, Other };
+    Why why = Why::None;
+    auto openOne = [this, &why]() -> std::pair<std::unique_ptr<TSQLiteDatabase>, std::unique_ptr<TSQLiteDatabase>> {
+        auto w = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
+        w->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Somebody else's database keeps its tables, and its mode: nothing is written to it.
+        QStringList tables;
+        for (auto t = w->GetTable(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")); !t->AtEnd(); t->NextRow())
+            tables << t->Fields(0);
+        if (!tables.isEmpty() && !(tables.contains(QLatin1String("runs")) && tables.contains(QLatin1String("names"))
+                                   && tables.contains(QLatin1String("answers")))) {
+            why = Why::NotOurs;
+            throw ESQLiteException(QStringLiteral("其中的表不是进度记录的表"));
+        }
+        const auto check = w->GetTable(QStringLiteral("PRAGMA quick_check"));
+        if (check->AtEnd() || check->Fields(0) != QLatin1String("ok")) {
+            why = Why::Damaged;
+            throw ESQLiteException(QStringLiteral("quick_check: ") + (check->AtEnd() ? QString() : check->Fields(0)));
+        }
+        configure(*w);
+        for (const char* sql : Schema)
+            w->ExecSQL(QString::fromLatin1(sql));
+        // Runs belong to the process that writes them (journals of earlier versions lack this).
+        QStringList columns;
+        for (auto t = w->GetTable(QStringLiteral("PRAGMA table_info(runs)")); !t->AtEnd(); t->NextRow())
+            columns << t->FieldValByNameAsString(QStringLiteral("name"));
+        if (!columns.contains(QLatin1String("owner")))
+            w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN owner TEXT"));
+        if (!columns.contains(QLatin1String("heartbeat")))
+            w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN heartbeat INTEGER"));
+        // What the window's inputs were, so that a resume brings them back too.
+        if (!columns.contains(QLatin1String("input")))
+            w->ExecSQL(QStringLiteral("ALTER TABLE runs ADD COLUMN input TEXT"));
+        auto r = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
+        r->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        r->GetTable(QStringLiteral("SELECT count(*) FROM runs"));
+        return {std::move(w), std::move(r)};
+    };
+    QString firstError;
+    try {
+        auto [w, r] = openOne();
+        m_read = std::move(r);
+        m_writer = std::make_unique<Writer>(*this, std::move(w));
+        return true;
+    } catch (const ESQLiteException& e) {
+        firstError = e.message();
+        // An SQLite file whose pages are broken is damaged too; busy, read-only or failing
+        // disks are not: the file is left as it is.
+        if (why == Why::None && (e.code() == 11 /* SQLITE_CORRUPT */ || e.code() == 26 /* SQLITE_NOTADB */))
+            why = Why::Damaged;
+    } catch (const std::exception& e) {
+        firstError = QString::fromUtf8(e.what());
+    }
+    if (why == Why::NotOurs) {
+        m_refused = true;
+        if (notice)
+            *notice = QStringLiteral("%1 不是进度记录文件（%2），未作任何改动").arg(shown, firstError);
+        return false;
+    }
+    if (why != Why::Damaged || !QFile::exists(m_path)) {
+        if (notice)
+            *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
+        return false;
+    }
+    // Damaged: set it aside with the date, so nothing in it is lost, and start afresh.
+    const QString aside = m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    bool moved = QFile::rename(m_path, aside);
+    for (const char* tail : {"-wal", "-shm"})
+        if (QFile::exists(m_path + QLatin1String(tail)))
+            moved = QFile::rename(m_path + QLatin1String(tail), aside + QLatin1String(tail)) && moved;
+    if (moved) {
+        try {
+            why = Why::None;
+            auto [w, r] = openOne();
+            m_read = std::move(r);
+            m_writer = std::make_unique<Writer>(*this, std::move(w));
+            if (notice)
+                *notice = QStringLiteral("进度记录文件已损坏（%1），已改名为 %2，并新建了 %3")
+                              .arg(firstError, QDir::toNativeSeparators(aside), shown);
+            return true;
+        } catch (const std::exception& e) {
+            firstError = QString::fromUtf8(e.what());
+        }
+    }
+    if (notice)
+        *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
+    return false;
+}
+
+qint64 RunJournal::BeginRun(const QString& source, const QString& settings, const QList<JournalName>& names, const QString& input)
+{
+    // Random ids: two programs may share a journal, and neither waits for the other to count.
+    const qint64 id = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+    if (m_writer)
+        m_writer->push(Writer::Begin{id, QDateTime::currentMSecsSinceEpoch(), source, settings, FingerprintOf(names, settings), names, input});
+    return id;
+}
+
+void RunJournal::Record(qint64 run, int row, const CheckAnswer& a)
+{
+    if (!m_writer)
+        return;
+    // The order answers came in, across resumes too: a clock in microseconds that never repeats.
+    static std::atomic<qint64> last{0};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 seq = now * 1000, prev = last.load();
+    do {
+        seq = std::max(seq, prev + 1);
+    } while (!last.compare_exchange_weak(prev, seq));
+    m_writer->push(Writer::Answer{run, row, seq, now, a});
+}
+
+void RunJournal::SetState(qint64 run, const QString& state)
+{
+    if (m_writer)
+        m_writer->push(Writer::State{run, state});
+}
+
+void RunJournal::Flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
+QString RunJournal::failure() const
+{
+    if (!m_writer)
+        return {};
+    std::lock_guard<std::mutex> g(m_writer->lock);
+    return m_writer->error;
+}
+
+std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
+{
+    const QList<JournalRun> runs = runsWhere(where, args, 1);
+    return runs.isEmpty() ? std::nullopt : std::optional<JournalRun>(runs.first());
+}
+
+QList<JournalRun> RunJournal::runsWhere(const QString& where, const QStringList& args, int limit) const
+{
+    sync();
+    QList<JournalRun> out;
+    if (!m_read)
+        return out;
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
+                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
+                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1),"
+                                               " owner, heartbeat, started, input FROM runs WHERE ")
+                                    + where + QStringLiteral(" ORDER BY started DESC, id DESC"));
+    for (int i = 0; i < args.size(); ++i)
+        s.BindText(i + 1, args[i]);
+    while (out.size() < limit && s.Step()) {
+        // A run another process is writing right now is that process's: never offered here.
+        const QString owner = s.ColumnText(8);
+        if (owner != ownerId() && ownerAlive(owner, s.ColumnInt(9)))
+            continue;
+        JournalRun r;
+        r.id = s.ColumnInt(0);
+        r.source = s.ColumnText(1);
+        r.settings = s.ColumnText(2);
+        r.fingerprint = s.ColumnText(3);
+        r.state = s.ColumnText(4);
+        r.total = int(s.ColumnInt(5));
+        r.answered = int(s.ColumnInt(6));
+        r.freeCount = int(s.ColumnInt(7));
+        r.started = s.ColumnInt(10);
+        r.input = s.ColumnText(11);
+        out.append(r);
+    }
+    return out;
+}
+
+std::optional<JournalRun> RunJournal::Find(qint64 id) const
+{
+    return runWhere(QStringLiteral("id = ?"), {num(id)});
+}
+
+QList<JournalRun> RunJournal::Recent(const QStringList& sources, int limit) const
+{
+    const QString where = QStringLiteral("source IN (%1)").arg(QStringList(sources.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    return runsWhere(sources.isEmpty() ? QStringLiteral("1") : where, sources, limit);
+}
+
+void RunJournal::sync() const
+{
+    if (m_writer)
+        m_writer->flush(); // a reader sees every write queued before it
+}
+
+std::optional<JournalRun> RunJournal::Latest(const QStringList& states, const QStringList& sources) const
+{
+    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    QString where = QStringLiteral("state IN (%1)").arg(marks(states.size()));
+    if (!sources.isEmpty())
+        where += QStringLiteral(" AND source IN (%1)").arg(marks(sources.size()));
+    return runWhere(where, states + sources);
+}
+
+std::optional<JournalRun> RunJournal::Unfinished(const QString& fingerprint) const
+{
+    return runWhere(QStringLiteral("fingerprint = ? AND state <> 'finished'"), {fingerprint});
+}
+
+QList<JournalName> RunJournal::Names(qint64 run) const
+{
+    sync();
+    QList<JournalName> out;
+    if (!m_read)
+        return out;
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name, number, length FROM names WHERE run = ? ORDER BY row"));
+    s.BindText(1, num(run));
+    QString length; // a few lengths over and over
+    while (s.Step())
+        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3, length)});
+    return out;
+}
+
+QList<JournalAnswer> RunJournal::Answers(qint64 run) const
+{
+    sync();
+    QList<JournalAnswer> out;
+    if (!m_read)
+        return out;
+    // Read in the table's own order and sorted here: cheaper than walking the time index.
+    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, seq, status, list_free, list_timeout, source, server, detail,"
+                                               " registrar, created, expires, changed, lifecycle, statuses"
+                                               " FROM answers WHERE run = ?"));
+    s.BindText(1, num(run));
+    std::vector<std::pair<qint64, JournalAnswer>> rows;
+    // Most columns repeat from row to row (status, server, evidence, dates): shared, not copied.
+    QString last[14];
+    QDate lastDate[3];
+    while (s.Step()) {
+        JournalAnswer j;
+        j.row = int(s.ColumnInt(0));
+        CheckAnswer& a = j.answer;
+        a.status = StatusOfKey(s.ColumnText(2, last[2]));
+        a.listFree = s.ColumnInt(3) != 0;
+        a.listTimedOut = s.ColumnInt(4) != 0;
+        a.evidence = Evidence{sourceOfKey(s.ColumnText(5, last[5])), s.ColumnText(6, last[6]), s.ColumnText(7, last[7])};
+        a.details.registrar = s.ColumnText(8, last[8]);
+        QDate* dates[] = {&a.details.created, &a.details.expires, &a.details.changed};
+        for (int k = 0; k < 3; ++k) {
+            const QString before = last[9 + k];
+            const QString text = s.ColumnText(9 + k, last[9 + k]);
+            if (text.isEmpty())
+                continue;
+            if (text.constData() != before.constData())
+                lastDate[k] = QDate::fromString(text, Qt::ISODate);
+            *dates[k] = lastDate[k];
+        }
+        const qint64 flags = s.ColumnInt(12);
+        a.details.redemption = flags & 1;
+        a.details.pendingDelete = flags & 2;
+        const QString statuses = s.ColumnText(13, last[13]);
+        if (!statuses.isEmpty())
+            a.details.statuses = statuses.split(QLatin1Char('\n'));
+        rows.emplace_back(s.ColumnInt(1), std::move(j));
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    out.reserve(qsizetype(rows.size()));
+    for (auto& r : rows)
+        out.append(std::move(r.second));
+    return out;
+}

@@ -1,0 +1,53 @@
+#include "core/verdict/Evidence.h"
+
+CheckAnswer CheckAnswer::Of(DomainStatus status, Evidence evidence)
+{
+    CheckAnswer a;
+    a.status = status;
+    a.listFree = status == DomainStatus::Free;
+    a.listTimedOut = status == DomainStatus::TimedOut;
+    a.evidence = std::move(evidence);
+    return a;
+}
+
+QString StatusText(DomainStatus status)
+{
+    switch (status) {
+    case DomainStatus::Free: return QStringLiteral("尚未注册");
+    case DomainStatus::Taken: return QStringLiteral("已经注册");
+    case DomainStatus::BadParameter: return QStringLiteral("参数错误");
+    case DomainStatus::TimedOut: return QStringLiteral("查询超时");
+    case DomainStatus::Failed: return QStringLiteral("接口失败");
+    case DomainStatus::NoCode: return {};
+    }
+    return {};
+}
+
+QString StatusKey(DomainStatus status)
+{
+    switch (status) {
+    case DomainStatus::Free: return QStringLiteral("free");
+    case DomainStatus::Taken: return QStringLiteral("taken");
+    case DomainStatus::BadParameter: return QStringLiteral("bad");
+    case DomainStatus::TimedOut: return QStringLiteral("timeout");
+    case DomainStatus::Failed: return QStringLiteral("failed");
+    case DomainStatus::NoCode: return QStringLiteral("none");
+    }
+    return {};
+}
+
+QString EvidenceText(const Evidence& e)
+{
+    switch (e.source) {
+    case EvidenceSource::Service: return QStringLiteral("服务: ") + e.detail;
+    case EvidenceSource::Dns: return QStringLiteral("DNS: ") + e.detail;
+    case EvidenceSource::Zone: return e.detail; // "区域文件 com.zone.gz: 2026121300"
+    case EvidenceSource::Rdap:
+    case EvidenceSource::Whois:
+        // Said without asking anyone ("不是有效的域名"): no server to name.
+        if (e.server.isEmpty())
+            return e.detail;
+        return (e.source == EvidenceSource::Rdap ? QStringLiteral("RDAP ") : QStringLiteral("WHOIS ")) + e.server + QStringLiteral(": ") + e.detail;
+    }
+    return {};
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The ground every part of a check stands on: a name's status, what each source saw of it,
+// and the answer a source hands back. Nothing here asks anyone.
+
+#include "core/verdict/DomainDetails.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+enum class DomainStatus {
+    Free,         // "尚未注册"
+    Taken,        // "已经注册"
+    BadParameter, // "参数错误"
+    TimedOut,     // "查询超时"
+    Failed,       // "接口失败"
+    NoCode,       // the service answered without one of its result codes
+};
+
+enum class EvidenceSource { Service, Rdap, Whois, Dns, Zone }; // Zone: a registry's zone file the user gave
+
+// What an answer rests on, as the user sees it: who said it and the code or phrase that decided.
+struct Evidence {
+    EvidenceSource source = EvidenceSource::Service;
+    QString server; // host, empty for the service and DNS
+    QString detail; // "404", "No matching record.", "NS ns1.example.net", "210"
+};
+
+// One thing one source saw of a name. A name gathers these; only the verdict rule turns them
+// into a status (core/verdict/Verdict.h).
+struct Fact {
+    enum class From {
+        Input,    // the name itself, checked before anything is sent
+        Zone,     // a zone file delegates it
+        Dns,      // NS records
+        Rdap,     // the TLD's RDAP base
+        Whois,    // a WHOIS reply, read by the server table
+        Form,     // a WHOIS reply compared with the server's probes in this run
+        Service,  // the registrar's availability service
+        SelfTest, // the state of the server's self-test for the name's domain type
+        Reserved, // a list of names no one can register
+    };
+    enum class Says {
+        Free,
+        Taken,
+        Reserved,      // reserved by the registry or by contract: no one can register it
+        MaybeReserved, // on a list whose names were often released: a note only
+        Throttled,     // the server asked us to slow down, or refused the query
+        TimedOut,
+        Unreadable,    // an answer nobody could read
+        Failed,        // a transport error, an error page
+        BadName,       // not a name this source can be asked about
+        Unlike,        // Form: unlike the server's free replies, though the table read free
+        // SelfTest:
+        Passed,
+        Misread,    // the server read a registered name as free, or a free one as registered
+        Incomplete, // the test could not be finished
+        Untestable, // no registered name of this type is known
+    };
+    From from = From::Input;
+    Says says = Says::Failed;
+    QString server;
+    QString text;
+};
+
+struct ReplyShape;
+
+struct CheckAnswer {
+    DomainStatus status = DomainStatus::Failed;
+    // Which result lists the name joins: the free list only for "尚未注册", the timed-out list
+    // only for "查询超时".
+    bool listFree = false;
+    bool listTimedOut = false;
+    Evidence evidence;
+    DomainDetails details; // of a registered name, as far as the registry's answer told
+    // The verdict rests on sources that disagree (a free reading against NS records): "接口失败"
+    // that a details query shows too, rather than keeping the row's old status.
+    bool conflict = false;
+    // What the sources saw; the verdict rule sets status and evidence from these.
+    std::vector<Fact> facts;
+
+    // Signs for the scheduler, not shown: the server asked us to slow down (with the wait it
+    // named, in ms, or 0), or refused or reset the connection.
+    bool rateLimited = false;
+    int retryAfterMs = 0;
+    bool connectionRefused = false;
+    bool noAnswer = false; // nothing came back: a time-out, a refused or reset connection
+    // The server's own reading of the name: an RDAP 200 or a proper 404, a WHOIS reply read,
+    // whatever it said. Throttling, transport errors, error pages and time-outs are not.
+    bool reading = false;
+    std::shared_ptr<const ReplyShape> shape; // a WHOIS reply's form, for comparing with the probes
+
+    static CheckAnswer Of(DomainStatus status, Evidence evidence);
+};
+
+// "尚未注册" …; empty for NoCode (the status cell is left as it is).
+QString StatusText(DomainStatus status);
+// "free", "taken", "bad", "timeout", "failed", "none".
+QString StatusKey(DomainStatus status);
+// "RDAP rdap.verisign.com: 404", "WHOIS whois.cnnic.cn: No matching record.",
+// "DNS: NS ns1.example.net", "服务: 210".
+QString EvidenceText(const Evidence& e);
