@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <zlib.h>
 #include <QDir>
 #include <algorithm>
 #include <csignal>
@@ -332,7 +334,8 @@ TEST_F(Cli, ReadWhoisShowsTheVerdictAndTheDecidingLine)
     EXPECT_TRUE(QString::fromUtf8(other.out).contains(QStringLiteral("结论: 尚未注册"))); // this server does not print the name
 
     EXPECT_EQ(run({QStringLiteral("read-whois"), path(QStringLiteral("reply.txt"))}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("read-whois"), QStringLiteral("--server"), QStringLiteral("h"), QStringLiteral("nope.txt")}).code, 1);
+    // A file named on the command line that is not there is a usage error, like any other.
+    EXPECT_EQ(run({QStringLiteral("read-whois"), QStringLiteral("--server"), QStringLiteral("h"), QStringLiteral("nope.txt")}).code, 2);
 }
 
 TEST_F(Cli, UpdateServersReportsAFailureAndKeepsTheTable)
@@ -602,6 +605,7 @@ TEST_F(Cli, InstalledProgramWorksFromAnyFolder)
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     for (const char* f : {"bin/quillmere", "share/quillmere/lexa.dll", "share/quillmere/tld-servers.json", "share/quillmere/whois-servers.json",
+                          "share/quillmere/reserved-names.json",
                           "share/applications/io.github.quillmere.Quillmere.desktop", "share/icons/hicolor/scalable/apps/quillmere.svg",
                           "share/icons/hicolor/256x256/apps/quillmere.png"})
         EXPECT_TRUE(QFile::exists(prefix.filePath(QLatin1String(f)))) << f;
@@ -744,22 +748,31 @@ TEST_F(Cli, NamesAZoneDelegatesCostNoRequest)
 }
 
 // Ctrl-C while the zone is read: nothing is marked, nothing asked, and the journal holds the
-// run as stopped. The zone is a pipe, so the pass is surely under way when the signal comes.
+// run as stopped. The zone is large (250 MB of delegations, a few hundred kilobytes
+// compressed), so the pass is surely under way when the signal comes.
 TEST_F(Cli, AStopDuringTheZonePassLeavesAConsistentJournal)
 {
-    const QString fifo = path(QStringLiteral("com.fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const Outcome r = run({QStringLiteral("check"), QStringLiteral("inzone.com"), QStringLiteral("free.com"), QStringLiteral("--zone"), fifo,
+    const QString zone = path(QStringLiteral("com.zone.gz"));
+    {
+        gzFile gz = gzopen(QFile::encodeName(zone).constData(), "wb1");
+        ASSERT_NE(gz, nullptr);
+        const QByteArray head = "com. 900 IN SOA a. b. 1 2 3 4 5\ninzone.com. NS ns1.example.net.\n";
+        gzwrite(gz, head.constData(), unsigned(head.size()));
+        QByteArray block;
+        for (int i = 0; i < 40000; ++i)
+            block += "other.com. NS ns1.example.net.\n";
+        for (int i = 0; i < 200; ++i)
+            gzwrite(gz, block.constData(), unsigned(block.size()));
+        gzclose(gz);
+    }
+    const Outcome r = run({QStringLiteral("check"), QStringLiteral("inzone.com"), QStringLiteral("free.com"), QStringLiteral("--zone"), zone,
                            QStringLiteral("--journal"), path(QStringLiteral("runs.db")), QStringLiteral("--out"), path(QStringLiteral("r.csv"))},
                           QString(), {}, [&](QProcess& p) {
                               QByteArray err;
+                              p.setReadChannel(QProcess::StandardError);
                               while (!err.contains("读取区域文件") && p.waitForReadyRead(30000))
                                   err += p.readAllStandardError();
                               ::kill(pid_t(p.processId()), SIGINT);
-                              QFile pipe(fifo); // lets the reader's open return; closing it ends the zone
-                              pipe.open(QIODevice::WriteOnly);
-                              pipe.write("com. 900 IN SOA a. b. 1 2 3 4 5\ninzone.com. NS ns1.example.net.\n");
-                              pipe.close();
                           });
     EXPECT_EQ(r.code, 130) << r.err.toStdString();
     EXPECT_TRUE(service.domains().isEmpty());
@@ -819,4 +832,59 @@ TEST_F(Cli, TheServiceIsAskedOnlyAboutDomainNames)
     EXPECT_EQ(status.value(QStringLiteral("both.com")), QStringLiteral("接口失败"));
     EXPECT_EQ(status.value(QStringLiteral("fine.com")), QStringLiteral("尚未注册"));
     EXPECT_EQ(std::count(status.begin(), status.end(), QStringLiteral("尚未注册")), 1) << r.out.toStdString();
+}
+
+// Zones are checked before anything is asked or written: a mistyped path, a folder or a pipe
+// (which could hold the pass past every stop) is a usage error.
+TEST_F(Cli, ZonePathsAreCheckedBeforeAnything)
+{
+    const QString fifo = path(QStringLiteral("com.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(m_dir.path()).mkdir(QStringLiteral("zones"));
+    const struct {
+        QString zone;
+        const char* says;
+    } cases[] = {
+        {path(QStringLiteral("nowhere.zone")), "找不到区域文件"},
+        {fifo, "不是普通文件"},
+        {path(QStringLiteral("zones")), "是文件夹"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({QStringLiteral("check"), QStringLiteral("free.com"), QStringLiteral("--zone"), c.zone});
+        EXPECT_EQ(r.code, 2) << c.says;
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.says;
+    }
+    EXPECT_TRUE(service.domains().isEmpty());
+    // A missing names file is a usage error too.
+    EXPECT_EQ(run({QStringLiteral("check"), QStringLiteral("--file"), path(QStringLiteral("names.txt"))}).code, 2);
+}
+
+// A reader that goes away (`| head -n 1`) ends the run as a stop does, without a word, with
+// the status a shell expects of a writer whose reader left.
+TEST_F(Cli, AReaderThatLeavesEndsTheRunQuietly)
+{
+    const QString gone = path(QStringLiteral("reader.gone"));
+    service.setHandler([&](const QString&, const QByteArray&) {
+        // The header is out; the first row is answered only once the reader has left.
+        for (int i = 0; i < 2000 && !QFile::exists(gone); ++i)
+            QThread::msleep(5);
+        LocalService::Reply r;
+        r.body = "200 211";
+        return r;
+    });
+    QProcess sh;
+    sh.setProgram(QStringLiteral("bash"));
+    sh.setArguments({QStringLiteral("-c"), QStringLiteral("set -o pipefail; \"$0\" \"$@\" | { head -n 1 >/dev/null; exec 0<&-; touch reader.gone; }"),
+                     Program, QStringLiteral("check"), QStringLiteral("a.com"), QStringLiteral("b.com"), QStringLiteral("c.com"),
+                     QStringLiteral("--config"), path(QStringLiteral("Config.ini")), QStringLiteral("--journal"), path(QStringLiteral("runs.db"))});
+    QEventLoop loop;
+    QObject::connect(&sh, &QProcess::finished, &loop, &QEventLoop::quit);
+    sh.start();
+    ASSERT_TRUE(sh.waitForStarted());
+    loop.exec();
+    EXPECT_EQ(sh.exitCode(), 141);
+    EXPECT_TRUE(sh.readAllStandardError().isEmpty());
+    TSQLiteDatabase db(path(QStringLiteral("runs.db")), QByteArray());
+    EXPECT_EQ(db.GetTable(QStringLiteral("SELECT state FROM runs"))->Fields(0), QStringLiteral("stopped"));
 }

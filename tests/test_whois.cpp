@@ -4,6 +4,7 @@
 #include "core/sources/Registrable.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/registry/WhoisTable.h"
+#include "core/registry/ReplyForm.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -503,4 +504,65 @@ TEST(RdapNotFound, CountsOnlyFromTheTypesOwnHttpsBaseAsJson)
         EXPECT_EQ(a.status, c.want) << c.base << " " << c.status << " " << c.body << " " << c.finalUrl;
         EXPECT_EQ(a.reading, c.want != DomainStatus::Failed) << c.body;
     }
+}
+
+// The form thresholds against real replies: every free excerpt of the collection asked again
+// for another name, and every pair of a server's free and registered excerpts.
+TEST_F(ShippedTable, FormThresholdsHoldOnRealReplies)
+{
+    QMap<QString, std::shared_ptr<const ReplyShape>> freeOf;
+    QMultiMap<QString, std::shared_ptr<const ReplyShape>> takenOf;
+    int swapped = 0;
+    for (const QJsonValue& v : excerpts) {
+        const QJsonObject o = v.toObject();
+        const QString server = o[QStringLiteral("server")].toString();
+        const QString name = o[QStringLiteral("name")].toString();
+        const QString text = o[QStringLiteral("text")].toString();
+        const auto form = ReplyFormOf(text, name);
+        if (o[QStringLiteral("kind")].toString() == QLatin1String("taken")) {
+            takenOf.insert(server, form);
+            continue;
+        }
+        if (o[QStringLiteral("kind")].toString() != QLatin1String("free") || name.isEmpty())
+            continue;
+        if (!freeOf.contains(server))
+            freeOf.insert(server, form);
+        // FormSame: the same server's reply for another free name is the same form, in any
+        // spelling of the name (upper case, another label).
+        const QString other = QStringLiteral("qzxwvutsrpon") + name.mid(name.indexOf(QLatin1Char('.')));
+        QString again = text;
+        again.replace(name, other.toUpper(), Qt::CaseInsensitive);
+        EXPECT_GE(ShapeSimilarity(*form, *ReplyFormOf(again, other)), FormSame) << server.toStdString() << " " << name.toStdString();
+        ++swapped;
+    }
+    EXPECT_GT(swapped, 100);
+
+    int pairs = 0, apart = 0;
+    for (auto it = takenOf.begin(); it != takenOf.end(); ++it) {
+        const auto free = freeOf.value(it.key());
+        if (!free)
+            continue;
+        const double alike = ShapeSimilarity(*free, **it);
+        ++pairs;
+        apart += alike <= FormApart;
+        // FormsDistinct: no server of the collection prints its free and registered replies
+        // alike enough for the form to be silent. FormLeans: no record is more than halfway to
+        // the free form, so a record the table misread as free is never borne out by it.
+        EXPECT_LT(alike, FormsDistinct) << it.key().toStdString();
+        EXPECT_LE(alike, FormLeans) << it.key().toStdString();
+    }
+    // FormApart: nearly every record is plainly unlike its server's free reply; the few over it
+    // (short excerpts sharing a banner) prove nothing, which is the safe side.
+    EXPECT_GT(pairs, 150);
+    EXPECT_GE(apart * 10, pairs * 9) << apart << " of " << pairs;
+
+    // A refusal names no name and shares nothing with a free form.
+    const auto refusal = ReplyFormOf(QStringLiteral("Query not processed: allowance used up for 192.0.2.7\n"), QStringLiteral("quill.sk"));
+    EXPECT_FALSE(refusal->echoesName);
+    EXPECT_EQ(refusal->lines, 1);
+    // Only the name asked is replaced: "status.de" asking leaves the word "Status" alone.
+    const auto status = ReplyFormOf(QStringLiteral("Domain: status.de\nStatus: free\n"), QStringLiteral("status.de"));
+    const auto quill = ReplyFormOf(QStringLiteral("Domain: quill.de\nStatus: free\n"), QStringLiteral("quill.de"));
+    EXPECT_DOUBLE_EQ(ShapeSimilarity(*status, *quill), 1.0);
+    EXPECT_TRUE(status->echoesName);
 }

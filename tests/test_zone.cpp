@@ -150,3 +150,16 @@ TEST_F(Zones, FilesThatCannotBeReadMarkNothing)
 }
 
 } // namespace
+
+// A hostile zone naming two of the run's names again and again, alternating so that no record
+// follows its own name: each is marked once, and what the scan keeps follows the run's names.
+TEST_F(Zones, EachNameIsMarkedOnceHoweverOftenAZoneNamesIt)
+{
+    QByteArray text = "com. 900 IN SOA a. b. 1 2 3 4 5\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "example.com. NS ns1.x.net.\nupper.com. NS ns1.x.net.\n";
+    const ZoneScan z = ScanZone(write("alternating.zone.gz", text, true), names);
+    ASSERT_TRUE(z.error.isEmpty()) << z.error.toStdString();
+    EXPECT_EQ(delegated(z), Q({"example.com", "upper.com"}));
+    EXPECT_EQ(z.rows.size(), 2u);
+}

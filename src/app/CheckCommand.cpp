@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,13 @@ void onSignal(int)
         ::_exit(130);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// Whether standard output is a pipe whose reader has gone: its write end then polls as an error.
+bool StdoutReaderGone()
+{
+    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 // Installed before the names are read; left in place until the file is closed.
@@ -130,8 +138,8 @@ QByteArray readInput(const QString& file, qint64 maxBytes = -1)
 {
     QFile f;
     const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
-    if (!ok)
-        throw Fault{QStringLiteral("无法读取文件：%1（%2）").arg(file, f.errorString())};
+    if (!ok) // a file named on the command line that is not there is a usage error
+        throw UsageError{QStringLiteral("无法读取文件：%1（%2）").arg(shown(file), f.errorString())};
     return maxBytes < 0 ? f.readAll() : f.read(maxBytes);
 }
 
@@ -369,6 +377,12 @@ int runCheck(const QCommandLineParser& p)
         throw UsageError{QStringLiteral("--resume 只能接着写 .csv 或 .jsonl 文件（工作簿无法追加）")};
 
     const QStringList names = candidateNames(p);
+    // Zones are checked before anything is asked or written: a mistyped path must not cost a
+    // run of requests, and a pipe could hold the pass past every stop.
+    const QStringList zoneFiles = p.values(QStringLiteral("zone"));
+    for (const QString& z : zoneFiles)
+        if (const QString why = ZoneFileProblem(z); !why.isEmpty())
+            throw UsageError{why};
     QString serviceUrl;
     std::unique_ptr<DomainChecker> checker = makeChecker(p, &serviceUrl);
 
@@ -425,12 +439,18 @@ int runCheck(const QCommandLineParser& p)
 
     Progress progress(int(names.size()));
     QString writeError;
+    bool readerGone = false; // standard output's reader went away (`| head`)
     auto write = [&](int tag, const QString& name, const CheckAnswer& a) {
         // The window's rule: an answer is free when it joins the unregistered list.
-        if ((!only.isEmpty() && !a.listFree) || inFile.contains(name))
+        if ((!only.isEmpty() && !a.listFree) || inFile.contains(name) || readerGone)
             return;
         if (writeError.isEmpty() && !writer->Write(RowOfAnswer(tag, name, a, today))) {
-            writeError = writer->errorText();
+            // Like a stop: the journal stays consistent, and the exit is the one a shell
+            // expects of a writer whose reader left, without a word.
+            if (out == QLatin1String("-") && StdoutReaderGone())
+                readerGone = true;
+            else
+                writeError = writer->errorText();
             run.Stop();
         }
     };
@@ -452,7 +472,7 @@ int runCheck(const QCommandLineParser& p)
         write(tag, name, a);
     });
     // Zones first: a name a zone delegates is registered, and costs no request.
-    if (const QStringList zoneFiles = p.values(QStringLiteral("zone")); !zoneFiles.isEmpty() && interrupts == 0) {
+    if (!zoneFiles.isEmpty() && interrupts == 0) {
         QList<JournalName> open;
         for (const JournalName& r : std::as_const(rows))
             if (!skip.contains(r.row))
@@ -473,8 +493,10 @@ int runCheck(const QCommandLineParser& p)
             wait.exec();
         if (tty)
             std::fputs("\n", stderr);
-        for (const QString& note : SettleZones(run, pass.scans(), today))
+        // What is said of the zones comes before any row they settle.
+        for (const QString& note : ZoneNotes(pass.scans(), today))
             err(note);
+        SettleZones(run, pass.scans(), today);
         if (pass.isStopped())
             run.Stop(); // stopped during the pass: nothing is asked
     }
@@ -488,8 +510,10 @@ int runCheck(const QCommandLineParser& p)
         loop.exec();
     progress.update(run.answered(), run.freeCount(), true);
     progress.end();
-    if (!writer->Close() && writeError.isEmpty())
+    if (!writer->Close() && writeError.isEmpty() && !readerGone)
         writeError = writer->errorText();
+    if (readerGone)
+        return 141; // 128 + SIGPIPE
     if (!writeError.isEmpty())
         throw Fault{QStringLiteral("写入结果失败：") + writeError};
     return interrupts > 0 ? 130 : 0;

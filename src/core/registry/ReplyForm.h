@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 // The asked name replaced, digits blanked, field values dropped, each line hashed; comment
@@ -15,6 +16,10 @@ struct ReplyShape {
     bool echoesName = false;       // the reply carries the name asked, in any of its spellings
     int lines = 0;                 // lines that are not blank
 };
+
+// The form of `reply` to the question for `asciiName` (empty: no name is replaced), as
+// WhoisTable::Read gives it, without a table.
+std::shared_ptr<const ReplyShape> ReplyFormOf(const QString& reply, const QString& asciiName);
 
 // 0 (nothing alike) to 1 (the same form): the share of lines the two have in common, of their
 // own lines where either has any, else of their comments.

@@ -1,4 +1,6 @@
 #include "core/run/CheckRun.h"
+#include "core/verdict/Verdict.h"
+#include "core/sources/ZoneFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,8 +101,11 @@ void CheckRun::Skip(const QSet<int>& rows)
         }
 }
 
-void CheckRun::Settle(int row, const CheckAnswer& answer)
+void CheckRun::Settle(int row, const CheckAnswer& found)
 {
+    // Found without asking, it still leaves through the verdict rule like every answer.
+    CheckAnswer answer = found;
+    ApplyVerdict(answer);
     // Rows are mostly 1..n in order: the row's own place first.
     if (row >= 1 && row <= m_names.size() && m_names[row - 1].row == row)
         return onAnswer(row, m_names[row - 1].name, answer);
@@ -171,4 +176,17 @@ void CheckRun::onFinished()
         }
     }
     emit finished();
+}
+
+QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today)
+{
+    const QStringList notes = ZoneNotes(zones, today);
+    for (const ZoneScan& z : zones) {
+        if (!z.error.isEmpty())
+            continue; // its rows are empty
+        const CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), z.evidence()});
+        for (int row : z.rows)
+            run.Settle(row, taken);
+    }
+    return notes;
 }

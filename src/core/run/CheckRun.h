@@ -87,3 +87,8 @@ private:
     QString m_state;
     bool m_reportedFailure = false;
 };
+
+// Settles in `run` the rows each zone read to its end delegates ("已经注册", the zone as
+// evidence, no request); returns what to say of the zones before the run (ZoneNotes).
+struct ZoneScan;
+QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today);

@@ -1,11 +1,11 @@
 #include "core/sources/ZoneFile.h"
 
-#include "core/run/CheckRun.h"
 #include "core/sources/DomainChecker.h"
 #include "core/sources/Registrable.h"
 #include "core/run/RunJournal.h"
 #include "core/settings/IniHelper.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <zlib.h>
 
 namespace {
@@ -172,6 +174,7 @@ public:
     qint64 matched() const { return qint64(m_out.rows.size()); }
 
 private:
+    std::unordered_set<const std::vector<int>*> m_marked;
     bool fail(qint64 number, const QString& why)
     {
         m_out.error = QStringLiteral("%1: 第 %2 行%3").arg(QFileInfo(m_out.file).fileName()).arg(number).arg(why);
@@ -246,6 +249,10 @@ private:
                 return;
             ++m_out.delegations;
         }
+        // Each name of the run is marked once, however often a zone names it (a hostile file
+        // alternating two owners): memory follows the run's names, not the file.
+        if (!m_marked.insert(rows).second)
+            return;
         m_out.rows.insert(m_out.rows.end(), rows->begin(), rows->end());
     }
 
@@ -351,11 +358,11 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
 {
     ZoneScan out;
     out.file = file;
-    const QFileInfo info(file);
-    if (!info.exists() || info.isDir()) {
-        out.error = QStringLiteral("%1: 找不到区域文件").arg(file);
+    if (const QString why = ZoneFileProblem(file); !why.isEmpty()) {
+        out.error = why;
         return out;
     }
+    const QFileInfo info(file);
     gzFile gz = gzopen(QFile::encodeName(file).constData(), "rb"); // a plain file reads as it is
     if (!gz) {
         out.error = QStringLiteral("%1: 无法打开区域文件").arg(file);
@@ -565,22 +572,37 @@ void ZonePass::Stop()
     m_stop = true;
 }
 
-QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today)
+QString ZoneFileProblem(const QString& file)
+{
+    // Only a regular file: a pipe or a device could keep the pass waiting for bytes that never
+    // come, past any stop.
+    std::error_code ec;
+    const std::filesystem::path path(QFile::encodeName(file).toStdString());
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        return QStringLiteral("%1: 找不到区域文件").arg(file);
+    if (std::filesystem::is_directory(status))
+        return QStringLiteral("%1: 是文件夹，不是区域文件").arg(file);
+    if (!std::filesystem::is_regular_file(status))
+        return QStringLiteral("%1: 不是普通文件（管道或设备不能作为区域文件）").arg(file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: 无法打开区域文件（%2）").arg(file, f.errorString());
+    return {};
+}
+
+QStringList ZoneNotes(const QList<ZoneScan>& zones, const QDate& today)
 {
     QStringList notes;
     for (const ZoneScan& z : zones) {
-        if (!z.error.isEmpty()) {
+        if (!z.error.isEmpty())
             notes << z.error;
-            continue; // its rows are empty
-        }
-        if (z.date.isValid() && z.date.daysTo(today) > ZoneStaleDays)
+        else if (z.date.isValid() && z.date.daysTo(today) > ZoneStaleDays)
             notes << QStringLiteral("区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
                          .arg(QFileInfo(z.file).fileName())
                          .arg(z.date.daysTo(today))
                          .arg(z.date.toString(Qt::ISODate));
-        const CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), z.evidence()});
-        for (int row : z.rows)
-            run.Settle(row, taken);
     }
     return notes;
 }
+

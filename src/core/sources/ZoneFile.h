@@ -91,11 +91,12 @@ private:
     bool m_finished = false;
 };
 
-// Settles in `run` the rows each zone read to its end delegates ("已经注册", the zone as
-// evidence, no request); what to say of the zones before the run: each one's error, or its age
-// past ZoneStaleDays as of `today`.
-class CheckRun;
-QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate& today);
+// What to say of the zones before the run, as SettleZones says it: each one's error, or its
+// age past ZoneStaleDays as of `today`.
+QStringList ZoneNotes(const QList<ZoneScan>& zones, const QDate& today);
+// Why `file` cannot be read as a zone (missing, a folder, a pipe or device, unreadable); empty
+// when it can.
+QString ZoneFileProblem(const QString& file);
 
 // The zones named in Config.ini ([Main] ZoneFiles, separated by ';').
 QStringList ConfiguredZoneFiles();

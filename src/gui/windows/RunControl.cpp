@@ -447,6 +447,13 @@ QStringList TFrmMain::PassZones(CheckRun& run)
     if (!pass.isFinished())
         wait.exec();
     QStringList notes = SettleZones(run, pass.scans(), QDate::currentDate());
+    // A zone that could not be read changes what the run costs: said where it cannot be missed.
+    QStringList unread;
+    for (const ZoneScan& z : pass.scans())
+        if (!z.error.isEmpty())
+            unread << z.error;
+    if (!unread.isEmpty() && !pass.isStopped())
+        ui::ShowMessage(QStringLiteral("区域文件无法使用，这些域名将向注册局查询：\n") + unread.join(QLatin1Char('\n')));
     for (const ZoneScan& z : pass.scans())
         if (z.error.isEmpty())
             notes << QStringLiteral("区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")

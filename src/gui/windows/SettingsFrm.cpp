@@ -3,6 +3,7 @@
 #include "core/run/CheckEngine.h"
 #include "core/settings/IniHelper.h"
 #include "core/sources/ZoneFile.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -89,6 +90,14 @@ TFrmSettings::TFrmSettings(QWidget* parent) : QDialog(parent)
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("保存"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // A zone that cannot be read is said here, by name, not found out at the next run.
+        for (const QString& f : m_zoneFiles->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (const QString why = ZoneFileProblem(f.trimmed()); !f.trimmed().isEmpty() && !why.isEmpty()) {
+                ui::ShowMessage(why);
+                m_zoneFiles->setFocus();
+                return;
+            }
+        }
         Save();
         accept();
     });
