@@ -52,8 +52,8 @@ void BenchEngine()
     MakeDictionary(GetAppPath(DBFileName), SmallDictionary());
 
     // One name × 40 domain types over 20 RDAP hosts, each answering after 50 ms, gap 600 ms;
-    // then the same with the self-test, which costs each server two requests more per domain
-    // type (the registry's own name, nic.<tld>, answered as registered, and a surely free name).
+    // then the same with the self-test, which costs each server three requests more per domain
+    // type (the registry's own name, nic.<tld>, answered as registered, and two surely free names).
     for (const bool selfTest : {false, true}) {
         std::vector<std::unique_ptr<LocalService>> hosts;
         QJsonObject table;
@@ -73,7 +73,7 @@ void BenchEngine()
         writeText(QStringLiteral("Config.ini"), QByteArray("[Main]\r\nOnTop=0\r\nServerGapMs=600\r\nDnsPrecheck=0\r\nServerSelfTest=")
                                                     + (selfTest ? "1" : "0") + "\r\n");
         const double wall = runNames(names);
-        const int requests = selfTest ? 6 : 2; // on the busiest host: two types, each with its two probes
+        const int requests = selfTest ? 8 : 2; // on the busiest host: two types, each with its three probes
         const double limit = (requests - 1) * 0.6 + requests * 0.05;
         Report(selfTest ? "run_spread_selftest_vs_limit_ratio" : "run_spread_vs_limit_ratio", wall / limit, "ratio");
     }

@@ -1,6 +1,7 @@
 #include "Bench.h"
 #include "gui/widgets/Pump.h"
 #include "gui/windows/MainFrm.h"
+#include "gui/widgets/Dialogs.h"
 #include "app/Application.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
@@ -80,7 +81,11 @@ void BenchQuery()
         return r;
     });
     f->memImport->setPlainText(names.mid(0, 5).join(QLatin1Char('\n')));
+    // The first run's results were not saved: answered as a user who goes on would.
+    ui::testing::queueInput(QStringLiteral("不保存，开始"));
     const double cpu0 = cpuSeconds();
     const double wall5 = SecondsOf([&] { QTest::mouseClick(f->sButton3, Qt::LeftButton); });
     Report("run_cpu_share_waiting", (cpuSeconds() - cpu0) / wall5, "ratio");
+    // The wait measured: a run that did not happen shows as no wait at all.
+    Report("run_cpu_share_waiting_wall_s", wall5, "s");
 }

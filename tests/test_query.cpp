@@ -346,9 +346,27 @@ TEST_F(Query, ALongRunIsAnnouncedFirst)
     for (int i = 0; i < 3100; ++i)
         names << QStringLiteral("n%1.com").arg(i);
     importNames(names.join(QLatin1Char('\n')));
+    // Results of an earlier run stay on screen, untouched, while the question is asked.
+    service.setAnswers({}, "200 211");
+    importNames(QStringLiteral("earlier.com"));
+    click(f()->sButton3);
+    const QStringList before = GridRows(f()->sgAll, 4);
+    ui::testing::queueInput(QStringLiteral("全部域名")); // saved: a new run replaces them without a question
+    ui::testing::queueInput(path(QStringLiteral("earlier.csv")));
+    f()->menuSaveResults->trigger();
+    ui::testing::clear();
+    importNames(names.join(QLatin1Char('\n')));
+    QString buttonAtQuestion;
+    int changes = 0;
+    QObject::connect(f()->sgAll->model(), &QAbstractItemModel::modelReset, w, [&] { ++changes; });
+    QObject::connect(f()->sgAll->model(), &QAbstractItemModel::rowsInserted, w, [&] { ++changes; });
+    ui::testing::onPrompt([&] { buttonAtQuestion = f()->sButton3->text(); });
     click(f()->sButton3);
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("约 3100 个域名，预计 0:31:00。开始吗？")});
-    EXPECT_TRUE(service.domains().isEmpty());
+    EXPECT_EQ(buttonAtQuestion, QStringLiteral("立刻查询")) << "asked before the run shows";
+    EXPECT_EQ(changes, 0) << "the lists never changed";
+    EXPECT_EQ(GridRows(f()->sgAll, 4), before);
+    EXPECT_EQ(service.domains(), Q({"earlier.com"}));
     EXPECT_EQ(f()->sButton3->text(), QStringLiteral("立刻查询"));
 }
 
@@ -623,11 +641,14 @@ TEST_F(Query, AResumeRestoresTheRunsInputAndTab)
     f()->memImport->setPlainText(QStringLiteral("other.com"));
     f()->pageInit->setCurrentWidget(f()->tabCombine);
 
+    // Text typed since is the user's: it is replaced only when the user says so.
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
+    ui::testing::queueInput(QStringLiteral("恢复"));
     w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
     const QStringList asked = ui::testing::shownTexts(QStringLiteral("ask"));
-    ASSERT_EQ(asked.size(), 1) << "going on with the lists shown replaces nothing";
+    ASSERT_EQ(asked.size(), 2) << "going on with the lists shown replaces nothing";
+    EXPECT_EQ(asked[1], QStringLiteral("恢复这次查询的输入吗？"));
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("继续这次查询？（") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     EXPECT_TRUE(asked[0].endsWith(QStringLiteral("批量输入查询，已查询 2 / 3，未注册 2）"))) << asked[0].toStdString();
     EXPECT_EQ(f()->pageInit->currentWidget(), f()->tabImport);
@@ -746,7 +767,7 @@ TEST_F(Query, ARecentRunsListsComeBackFromTheJournal)
     const QString older = QDateTime::fromMSecsSinceEpoch(listed[1].started).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     ui::testing::clear();
     ui::testing::queueInput(older + QStringLiteral(" 批量输入查询，已查询 2 / 2，未注册 1，已完成"));
-    ui::testing::queueInput(QStringLiteral("不保存，开始")); // c.com's results were not saved
+    ui::testing::queueInput(QStringLiteral("不保存，打开")); // c.com's results were not saved
     recent->trigger();
     EXPECT_EQ(GridRows(f()->sgAll, 4), first);
     EXPECT_EQ(GridRows(f()->sgUReg, 2), firstFree);
@@ -834,10 +855,17 @@ TEST_F(Query, TimedOutNamesAreCheckedAgainInPlace)
     w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有查询超时的域名。")});
 
-    // The results were neither saved nor exported: closing asks.
+    // The results were neither saved nor exported: closing asks, offering to save first. No
+    // answer is "取消"; a save that is cancelled keeps the window open too.
     w->close();
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("有 4 条结果尚未保存。关闭吗？")});
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("有 4 条结果尚未保存。")});
     EXPECT_TRUE(w->isVisible());
+    ui::testing::queueInput(QStringLiteral("保存"));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    ui::testing::queueInput(QStringLiteral("不保存，关闭"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
 }
 
 // Every query button shows the run's state and stops it; the next click starts its own tab's query.
@@ -1174,4 +1202,48 @@ TEST_F(Query, CopiedCellsThatLookLikeFormulasAreGuarded)
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QStringLiteral("\t'=cmd|' /C calc'!A0"))) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QStringLiteral("\t=cmd")));
+}
+
+// The multi-suffix prompt is no name: typing replaces it, and it is never kept as input.
+TEST_F(Query, TheMultiSuffixPromptIsReplacedByTyping)
+{
+    f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+    f()->clbDomainType->SetChecked(0, true); // com
+    f()->edDomain->clear();
+    click(f()->btnMultiType);
+    EXPECT_EQ(f()->edDomain->text(), QStringLiteral("请在此处输入要查询的域名"));
+    f()->edDomain->setFocus();
+    QTest::keyClicks(f()->edDomain, QStringLiteral("freemulti"));
+    EXPECT_EQ(f()->edDomain->text(), QStringLiteral("freemulti"));
+    // Typed after the prompt all the same, the prompt is no part of the name.
+    f()->edDomain->setText(QStringLiteral("请在此处输入要查询的域名freemulti2"));
+    click(f()->btnMultiType);
+    EXPECT_EQ(service.domains(), Q({"freemulti2.com"}));
+    f()->edDomain->setText(QStringLiteral("请在此处输入要查询的域名"));
+    w->close();
+    EXPECT_FALSE(ReadIniString(QStringLiteral("Inputs"), QStringLiteral("Domain"), QStringLiteral("x")).contains(QStringLiteral("请在此处")));
+}
+
+// A window without the journal's lock shows runs but takes none over.
+TEST_F(Query, ASecondWindowContinuesNoRun)
+{
+    service.setHandler([this](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("b.com"))
+            click(f()->sButton3); // stop
+        return body("200 210");
+    });
+    importNames(QStringLiteral("a.com\nb.com\nc.com"));
+    click(f()->sButton3);
+    const qsizetype asked = service.domains().size();
+    // Another window takes the journal's lock; this one is now the second.
+    windows.main.reset();
+    QLockFile first(RunJournal::DefaultPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(first.tryLock(0));
+    reopen();
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    EXPECT_EQ(service.domains().size(), asked);
+    ASSERT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 1);
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("message"))[0].startsWith(QStringLiteral("另一个窗口正在使用查询记录")));
 }

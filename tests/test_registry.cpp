@@ -7,6 +7,7 @@
 #include "core/registry/WhoisTable.h"
 #include "core/registry/ServerUpdate.h"
 #include "core/registry/ProofCache.h"
+#include "core/sqlite/SQLiteTable3.h"
 #include "app/Application.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalDns.h"
@@ -1216,7 +1217,12 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
 TEST_F(Registry, DetailsNeverTurnADnsProofIntoFree)
 {
     rdap.setHandler([](const QString& d, const QByteArray&) {
-        return status(d.startsWith(QLatin1String("nic.")) || d.startsWith(QLatin1String("kept")) ? 200 : 404);
+        if (d.startsWith(QLatin1String("kept"))) {
+            LocalService::Reply r;
+            r.body = RdapDomainBody({QStringLiteral("active")}, QDate::currentDate().addDays(400));
+            return r;
+        }
+        return status(d.startsWith(QLatin1String("nic.")) ? 200 : 404);
     });
     QSet<QString> delegated{QStringLiteral("lost.com"), QStringLiteral("deleted.com"), QStringLiteral("kept.com")};
     LocalDns dns;
@@ -1236,11 +1242,29 @@ TEST_F(Registry, DetailsNeverTurnADnsProofIntoFree)
     StringGrid* all = f->sgAll;
     ASSERT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|已经注册", "2|deleted.com|7|已经注册", "3|kept.com|4|已经注册"}));
 
+    // Saved: only the details query makes the results unsaved again.
+    ui::testing::queueInput(QStringLiteral("全部域名"));
+    ui::testing::queueInput(path(QStringLiteral("before.csv")));
+    f->menuSaveResults->trigger();
+
     delegated.remove(QStringLiteral("deleted.com")); // deleted since: its NS records are gone
     w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
     EXPECT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|接口失败", "2|deleted.com|7|尚未注册", "3|kept.com|4|已经注册"}));
     EXPECT_EQ(all->CellHint(3, 1), QStringLiteral("RDAP 127.0.0.1: 404 读作未注册，DNS 有 NS 记录（NS ns1.example.net）"));
     EXPECT_EQ(GridRows(f->sgUReg, 2), Q({"序号|域名", "1|deleted.com"}));
+
+    // Details are work: kept with the run, and asked about before they are lost.
+    TSQLiteDatabase db(RunJournal::DefaultPath(), QByteArray());
+    auto statusOf = [&](int row) {
+        const auto t = db.GetTable(QStringLiteral("SELECT status FROM answers WHERE row = %1").arg(row));
+        return t->RowCount() > 0 ? t->Fields(0) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf(2), QStringLiteral("free"), 10000); // once the window's writer has committed
+    EXPECT_EQ(statusOf(1), QStringLiteral("failed"));
+    EXPECT_EQ(db.GetTable(QStringLiteral("SELECT registrar FROM answers WHERE row = 3"))->Fields(0), QStringLiteral("Example Registrar"));
+    ui::testing::clear();
+    w->close();
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), QStringList{QStringLiteral("有 3 条结果尚未保存。")});
 }
 
 TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)

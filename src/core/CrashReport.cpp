@@ -76,10 +76,16 @@ void Install(const QString& folder)
     void* warm[1];
     backtrace(warm, 1); // loads what backtrace needs now, not inside the handler
 #endif
+    // A stack of its own: a crash that is a stack overflow still gets its report.
+    static char altStack[64 * 1024];
+    stack_t ss {};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof(altStack);
+    const bool onStack = sigaltstack(&ss, nullptr) == 0;
     struct sigaction sa {};
     sa.sa_handler = onFatal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_flags = SA_RESETHAND | (onStack ? SA_ONSTACK : 0);
     for (size_t i = 0; i < sizeof(Signals) / sizeof(Signals[0]); ++i)
         sigaction(Signals[i], &sa, &g_previous[i]);
 #else

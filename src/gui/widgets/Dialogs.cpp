@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QWidget>
 #include <deque>
@@ -73,6 +74,13 @@ std::optional<QString> nextAnswer()
     return a;
 }
 } // namespace
+
+QString PlainTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 bool Ask(const QString& text, const QString& yes, const QString& no)
 {

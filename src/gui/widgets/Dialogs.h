@@ -54,6 +54,9 @@ auto Guarded(T* self, void (T::*handler)())
     return [self, handler] { Guard([&] { (self->*handler)(); }); };
 }
 
+// A tooltip of text from a server or a file: shown as the text it is, never as markup.
+QString PlainTip(const QString& text);
+
 namespace testing {
 struct Shown {
     QString kind; // "message", "error", "report", "prompt", "url", "ask"

@@ -17,6 +17,7 @@
 #include "gui/widgets/CheckListBox.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,37 @@
 
 namespace {
 const QString DomainPrompt = QStringLiteral("请在此处输入要查询的域名"); // the multi-suffix box when empty
+
+// What the user typed into the multi-suffix box: the prompt is never part of a name, also when
+// typing went on after it ("请在此处输入要查询的域名freemulti" is "freemulti").
+QString typedDomain(const QString& text)
+{
+    return text.startsWith(DomainPrompt) ? text.mid(DomainPrompt.size()) : text;
+}
+
+// The prompt in the box, selected, so the next key typed replaces it.
+void showDomainPrompt(QLineEdit* box)
+{
+    box->setText(DomainPrompt);
+    box->selectAll();
+}
+
+// Selects the prompt as a whole when the box gets focus, so that typing replaces it.
+class PromptSelector : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->text() == DomainPrompt)
+                // After the click that gave the focus has placed the cursor.
+                QTimer::singleShot(0, box, [box] {
+                    if (box->text() == DomainPrompt)
+                        box->selectAll();
+                });
+        return false;
+    }
+};
 
 // The name of the multi-suffix box cleaned as a batch line is: scheme, "www.", path and case
 // gone. A name that already ends in one of the listed domain types is that name (`whole`),
@@ -136,7 +168,7 @@ void TFrmMain::SaveInputs()
     WriteIniString(Inputs, QStringLiteral("Ticked"), TickedTypes().join(QLatin1Char('|')));
     const QString batch = m_ui->memImport->toPlainText();
     WriteIniString(Inputs, QStringLiteral("Batch"), batch.size() <= MaxBatchText ? escapeLines(batch) : QString());
-    WriteIniString(Inputs, QStringLiteral("Domain"), m_ui->edDomain->text());
+    WriteIniString(Inputs, QStringLiteral("Domain"), typedDomain(m_ui->edDomain->text()));
     WriteIniString(Inputs, QStringLiteral("Tab"), QString::number(m_ui->pageInit->currentIndex()));
     WriteIniString(Inputs, QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
 }
@@ -159,7 +191,7 @@ void TFrmMain::RestoreInputs()
     m_ui->memImport->setPlainText(unescapeLines(ReadIniString(Inputs, QStringLiteral("Batch"), QString())));
     const QString domain = ReadIniString(Inputs, QStringLiteral("Domain"), QString());
     if (!domain.isEmpty())
-        m_ui->edDomain->setText(domain);
+        m_ui->edDomain->setText(typedDomain(domain));
     const int tab = ReadIniInteger(Inputs, QStringLiteral("Tab"), 0);
     if (tab >= 0 && tab < m_ui->pageInit->count())
         m_ui->pageInit->setCurrentIndex(tab);
@@ -192,7 +224,7 @@ void TFrmMain::BuildCombineList()
 {
     const QString key = CategoryKey(m_ui->cbDict->currentText());
     auto words = DictionaryQueries::CategoryWords(key);
-    ResultsModel* results = m_lists->model();
+    ResultsModel* results = BuildTarget();
     results->reserve(int(words->RowCount()));
     const QString type = DomainSuffix(m_ui->cbDomainType->currentText());
     // Names are asked in lower case, as the other tabs ask them.
@@ -211,9 +243,9 @@ void TFrmMain::BuildCombineList()
 
 void TFrmMain::BuildMultiSuffixList()
 {
-    ResultsModel* results = m_lists->model();
+    ResultsModel* results = BuildTarget();
     const int count = m_ui->clbDomainType->Count();
-    const QString text = DelphiTrim(m_ui->edDomain->text());
+    const QString text = DelphiTrim(typedDomain(m_ui->edDomain->text()));
     const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
     for (int i = 0; i < count; ++i) {
         ui::ProcessMessages();
@@ -221,8 +253,8 @@ void TFrmMain::BuildMultiSuffixList()
             return;
         if (!m_ui->clbDomainType->Checked(i))
             continue;
-        if (text.isEmpty() || text == DomainPrompt || (name.base.isEmpty() && name.whole.isEmpty())) {
-            m_ui->edDomain->setText(DomainPrompt);
+        if (text.isEmpty() || (name.base.isEmpty() && name.whole.isEmpty())) {
+            showDomainPrompt(m_ui->edDomain);
             return;
         }
         if (name.base.isEmpty()) { // a name of a type not listed: asked as it stands, once
@@ -312,10 +344,10 @@ bool TFrmMain::CheckInputs(QWidget* tab)
         return true;
     }
     if (tab == m_ui->tabMultiSuffix) {
-        const QString text = DelphiTrim(m_ui->edDomain->text());
+        const QString text = DelphiTrim(typedDomain(m_ui->edDomain->text()));
         const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
-        if (text.isEmpty() || text == DomainPrompt || (name.base.isEmpty() && name.whole.isEmpty())) {
-            m_ui->edDomain->setText(DomainPrompt);
+        if (text.isEmpty() || (name.base.isEmpty() && name.whole.isEmpty())) {
+            showDomainPrompt(m_ui->edDomain);
             ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
             return false;
         }
@@ -350,7 +382,7 @@ bool TFrmMain::CheckInputs(QWidget* tab)
 
 void TFrmMain::AppendName(const QString& name)
 {
-    ResultsModel* results = m_lists->model();
+    ResultsModel* results = BuildTarget();
     results->append(name, results->size() + 1);
 }
 
@@ -365,7 +397,7 @@ QString TFrmMain::InputsOfRun() const
     } else if (m_runSource == QLatin1String("multi") || m_runSource == QLatin1String("import")) {
         o.insert(QStringLiteral("ticked"), QJsonArray::fromStringList(TickedTypes()));
         if (m_runSource == QLatin1String("multi"))
-            o.insert(QStringLiteral("domain"), m_ui->edDomain->text());
+            o.insert(QStringLiteral("domain"), typedDomain(m_ui->edDomain->text()));
         else if (const QString batch = m_ui->memImport->toPlainText(); batch.size() <= MaxBatchText)
             o.insert(QStringLiteral("batch"), batch);
     } else {
@@ -383,10 +415,21 @@ void TFrmMain::RestoreRunInputs(const JournalRun& run)
                                                            : nullptr;
     if (!tab)
         return;
-    m_ui->pageInit->setCurrentWidget(tab);
     const QJsonObject o = QJsonDocument::fromJson(run.input.toUtf8()).object();
-    if (o.isEmpty())
+    if (o.isEmpty()) {
+        m_ui->pageInit->setCurrentWidget(tab);
         return;
+    }
+    // Typed text is the user's: it is replaced only when it is empty, or when asked.
+    auto differs = [&](const QString& key, const QString& now) {
+        return o.contains(key) && !now.trimmed().isEmpty() && now != o.value(key).toString();
+    };
+    const QString domain = typedDomain(m_ui->edDomain->text());
+    const bool typed = differs(QStringLiteral("prefix"), m_ui->edPrefix->text()) || differs(QStringLiteral("suffix"), m_ui->edSuffix->text())
+                       || differs(QStringLiteral("domain"), domain) || differs(QStringLiteral("batch"), m_ui->memImport->toPlainText());
+    if (typed && !ui::Ask(QStringLiteral("恢复这次查询的输入吗？"), QStringLiteral("恢复"), QStringLiteral("保留现有输入")))
+        return;
+    m_ui->pageInit->setCurrentWidget(tab);
     auto pick = [](QComboBox* box, const QJsonValue& v) {
         if (const int i = box->findText(v.toString()); v.isString() && i >= 0)
             box->setCurrentIndex(i);
@@ -421,6 +464,7 @@ void TFrmMain::WatchInputs()
     };
     for (QLineEdit* e : {m_ui->edPrefix, m_ui->edSuffix, m_ui->edDomain})
         connect(e, &QLineEdit::textChanged, this, later);
+    m_ui->edDomain->installEventFilter(new PromptSelector(m_ui->edDomain));
     connect(m_ui->memImport, &QPlainTextEdit::textChanged, this, later);
     for (QComboBox* b : {m_ui->cbDict, m_ui->cbDomainType})
         connect(b, &QComboBox::currentIndexChanged, this, later);

@@ -106,6 +106,9 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_panel1 = new QLabel(this);
     m_panel0->setObjectName(QStringLiteral("stabarPanel0"));
     m_panel1->setObjectName(QStringLiteral("stabarPanel1"));
+    // Panels show text from servers and files: as the text it is, never as markup.
+    m_panel0->setTextFormat(Qt::PlainText);
+    m_panel1->setTextFormat(Qt::PlainText);
     m_panel0->setMinimumWidth(220); // with the legend whole, even at the narrowest window
     m_panel1->setMinimumWidth(150);
     m_ui->stabar->addWidget(m_panel0);
@@ -113,6 +116,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // What a run should keep in view: a DNS set-up error, servers given up.
     m_panel2 = new QLabel(this);
     m_panel2->setObjectName(QStringLiteral("stabarPanel2"));
+    m_panel2->setTextFormat(Qt::PlainText);
     // It gives way first: its whole text is in its tooltip.
     m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_ui->stabar->addWidget(m_panel2, 1);
@@ -164,7 +168,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     stop->setObjectName(QStringLiteral("mStop"));
     stop->setShortcut(Qt::Key_Escape);
     connect(stop, &QAction::triggered, this, [this] {
-        if (m_runState == RunState::Running)
+        if (m_runState == RunState::Running || m_runState == RunState::Building)
             ui::Guard([this] { ToggleQuery(); });
     });
     auto* find = new QAction(QStringLiteral("筛选"), this);
@@ -425,10 +429,16 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         return;
     }
     const int results = m_lists->model()->size();
-    if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0
-        && !ui::Ask(QStringLiteral("有 %1 条结果尚未保存。关闭吗？").arg(results), QStringLiteral("关闭"), QStringLiteral("取消"))) {
-        e->ignore();
-        return;
+    if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0) {
+        // Saving is what a user with unsaved results most likely wants: it is the default.
+        const int choice = ui::AskChoice(QStringLiteral("有 %1 条结果尚未保存。").arg(results),
+                                         {QStringLiteral("保存"), QStringLiteral("不保存，关闭"), QStringLiteral("取消")});
+        if (choice == 0)
+            menuSaveResultsClick();
+        if (choice == 2 || (choice == 0 && m_unsaved)) { // cancelled, or the save was
+            e->ignore();
+            return;
+        }
     }
     SaveInputs();
     e->accept();
@@ -490,7 +500,7 @@ void TFrmMain::UpdateServers(bool quiet)
                 return;
             WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
             ShowStartupNote(QStringLiteral("更新查询服务器失败（无网络）"));
-            m_panel2->setToolTip(r.message);
+            m_panel2->setToolTip(ui::PlainTip(r.message));
             return;
         }
         ShowStartupNote(r.message);
@@ -627,7 +637,7 @@ void TFrmMain::menuSaveResultsClick()
     if (file.isEmpty())
         return;
     m_panel1->setText(QStringLiteral("已保存：") + QDir::toNativeSeparators(file));
-    m_panel1->setToolTip(m_panel1->text());
+    m_panel1->setToolTip(ui::PlainTip(m_panel1->text()));
     m_unsaved = false;
 }
 

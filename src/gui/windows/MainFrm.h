@@ -121,6 +121,10 @@ protected:
 private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
+    // Where the builders write: aside while a new run is not yet agreed to, else the lists.
+    ResultsModel* BuildTarget() const;
+    // The long-run question for `names` as the run would ask it; true to go on.
+    bool AskBeforeLongRun(const QList<JournalName>& names);
     void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0);
     // An answer into its row of the results, if that row still holds the name.
     void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay, bool inPlace);
@@ -149,7 +153,8 @@ private:
     // "2026-12-13 09:30 批量输入查询": when a run started and from which tab.
     QString RunDescription(const JournalRun& run) const;
     // Asks before results not saved or exported are replaced; false to leave everything.
-    bool ConsentToReplace();
+    // `goOn` names what happens without saving ("不保存，开始").
+    bool ConsentToReplace(const QString& goOn = QStringLiteral("不保存，开始"));
     // A new run that did not start: the results it had taken aside come back as they were.
     void PutBackReplaced();
     // The inputs of the tab a run is started from, as the journal keeps them; and back.
@@ -170,7 +175,8 @@ private:
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
-    enum class RunState { Idle, Running, Stopping };
+    // Building: the names are made aside, nothing on screen has changed yet; a click stops it.
+    enum class RunState { Idle, Building, Running, Stopping };
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
     CheckRun* m_run = nullptr;
@@ -193,6 +199,8 @@ private:
         std::optional<JournalRun> listRun;
     };
     std::optional<Replaced> m_replaced; // a new run's predecessor, until the run starts
+    ResultsModel* m_building = nullptr;  // where a builder writes before the run is agreed to
+    bool m_longRunAsked = false;         // the run's names were announced before the lists changed
     QTimer* m_saveInputs = nullptr;
     class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown

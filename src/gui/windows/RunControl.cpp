@@ -28,6 +28,7 @@
 
 namespace {
 const QString Main = QStringLiteral("Main");
+const QString JournalSharedText = QStringLiteral("另一个窗口正在使用查询记录：这个窗口只能查看其中的查询，不能继续。请在那个窗口中继续，或关闭它后再试。");
 const QString Idle = QStringLiteral("立刻查询");
 const QString Running = QStringLiteral("终止查询");
 } // namespace
@@ -83,12 +84,50 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
                   : builder == &TFrmMain::BuildMultiSuffixList ? QStringLiteral("multi")
                                                                : QStringLiteral("import");
     RunGuarded([this, builder] {
-        ToggleQuery();
+        // The names are made aside: every question comes before anything on screen changes,
+        // and a stop during the build leaves the lists as they were.
+        isStopQuery = 0;
+        m_runState = RunState::Building;
+        ResultsModel pending;
+        m_building = &pending;
+        auto aside = qScopeGuard([this] { m_building = nullptr; });
         (this->*builder)();
-        // Declined at the estimate (or no way to ask): the lists are as they were.
+        m_building = nullptr;
+        if (isStopQuery == 1 || pending.size() == 0)
+            return;
+        QList<JournalName> names;
+        names.reserve(pending.size());
+        for (int i = 0; i < pending.size(); ++i)
+            names.append(JournalName{i + 1, pending.at(i).name, QString(), QString()});
+        if (!AskBeforeLongRun(names))
+            return;
+        m_runState = RunState::Idle; // agreed to: the run starts as any run does
+        ToggleQuery();
+        m_lists->model()->restore(pending.take());
+        m_lists->updateCaptions();
+        m_longRunAsked = true;
+        auto asked = qScopeGuard([this] { m_longRunAsked = false; });
+        // No way to ask (an unusable service address, no server table): the lists come back.
         if (isStopQuery == 0 && !RunQuery())
             PutBackReplaced();
     });
+}
+
+ResultsModel* TFrmMain::BuildTarget() const
+{
+    return m_building ? m_building : m_lists->model();
+}
+
+bool TFrmMain::AskBeforeLongRun(const QList<JournalName>& names)
+{
+    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
+    const std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl);
+    if (!checker)
+        return true; // the run says why it cannot start
+    EngineSettings settings = EngineSettings::FromConfig();
+    if (m_pauseMs >= 0)
+        settings.serverGapMs = m_pauseMs;
+    return ConfirmLongRun(names, *checker, settings);
 }
 
 void TFrmMain::RunGuarded(const std::function<void()>& body)
@@ -162,6 +201,14 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
         return;
     const auto how = detailsOnly ? ResultsModel::Answer::Details : inPlace ? ResultsModel::Answer::InPlace : ResultsModel::Answer::Run;
     results->apply(i, a, how, m_today);
+    // Details are work: what changed the row is kept with the run the lists come from, and the
+    // results count as unsaved. An answer without a verdict changed nothing but a note.
+    if (detailsOnly && !replay && (a.status == DomainStatus::Taken || a.status == DomainStatus::Free || a.conflict)) {
+        m_unsaved = true;
+        if (m_listRun && !m_journalShared)
+            if (const std::shared_ptr<RunJournal> journal = Journal())
+                journal->Record(m_listRun->id, results->at(i).journalRow > 0 ? results->at(i).journalRow : r, a);
+    }
     if (!detailsOnly && !replay && m_lists->follow()->isChecked())
         m_ui->sgAll->SetRow(r);
 }
@@ -225,7 +272,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         settings.dnsConfirmFree = settings.dnsPrecheck;
         settings.dnsPrecheck = false;
     }
-    if (!resume && !inPlace && !detailsOnly && !ConfirmLongRun(names, *checker, settings))
+    if (!resume && !inPlace && !detailsOnly && !m_longRunAsked && !ConfirmLongRun(names, *checker, settings))
         return false;
     m_replaced.reset(); // the run starts: the results it replaces are gone
     // Details refine rows of a run already kept; they are no run of their own.
@@ -244,7 +291,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         if (!engine.downHosts().isEmpty())
             shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
         m_panel2->setText(shown.join(QStringLiteral("；")));
-        m_panel2->setToolTip(m_panel2->text());
+        m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
     };
     showNotes();
     connect(&engine, &CheckEngine::hostDown, this, showNotes);
@@ -317,7 +364,7 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
     const qint64 gap = std::max(1, settings.serverGapMs);
     if (qint64(names.size()) * gap / 1000 <= warnAfterS)
         return true; // not even one server in a row would take that long
-    // Each server and domain type also answers its two test names (registered, surely free).
+    // Each server and domain type also answers its three test names (registered, two surely free).
     QHash<QString, int> perServer;
     QSet<QString> tested;
     int busiest = 0;
@@ -328,7 +375,7 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
             const DomainChecker::SelfTest t = checker.SelfTestFor(n.name);
             if (!t.name.isEmpty() && !tested.contains(t.key)) {
                 tested.insert(t.key);
-                count += 2;
+                count += 3;
             }
         }
         busiest = std::max(busiest, count);
@@ -354,7 +401,7 @@ void TFrmMain::ShowStartupNote(const QString& note)
 {
     const QString now = m_panel2->text();
     m_panel2->setText(now.isEmpty() ? note : now + QStringLiteral("；") + note);
-    m_panel2->setToolTip(m_panel2->text());
+    m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
 }
 
 void TFrmMain::OfferResume()
@@ -391,6 +438,12 @@ void TFrmMain::mResumeClick()
     // The last run of the window stopped or cut short (never one another window is writing),
     // named before anything is replaced.
     const std::shared_ptr<RunJournal> journal = Journal();
+    if (journal && m_journalShared) {
+        // The window holding the journal's lock owns its runs: this one may show them, not
+        // take one over.
+        ui::ShowMessage(JournalSharedText);
+        return;
+    }
     std::optional<JournalRun> last =
         journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
     // The run the lists show, when it did not end, before any other.
@@ -500,8 +553,12 @@ void TFrmMain::mRecentRunsClick()
                                                                     : QStringLiteral("中断");
         items << QStringLiteral("%1，已查询 %2 / %3，未注册 %4，%5").arg(RunDescription(r)).arg(r.answered).arg(r.total).arg(r.freeCount).arg(state);
     }
-    const std::optional<int> which = ui::ChooseItem(QStringLiteral("最近的查询"), QStringLiteral("打开哪一次查询的结果："), items);
-    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace())
+    const std::optional<int> which =
+        ui::ChooseItem(QStringLiteral("最近的查询"),
+                       m_journalShared ? QStringLiteral("打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：")
+                                       : QStringLiteral("打开哪一次查询的结果："),
+                       items);
+    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace(QStringLiteral("不保存，打开")))
         return;
     // Its lists as the journal has them; nothing is asked until "继续查询".
     const JournalRun run = runs[*which];
@@ -535,12 +592,11 @@ QString TFrmMain::RunDescription(const JournalRun& run) const
     return when.isEmpty() ? from : when + QLatin1Char(' ') + from;
 }
 
-bool TFrmMain::ConsentToReplace()
+bool TFrmMain::ConsentToReplace(const QString& goOn)
 {
     if (!m_unsaved || m_lists->model()->size() == 0)
         return true;
-    const int choice = ui::AskChoice(QStringLiteral("当前结果尚未保存。"),
-                                     {QStringLiteral("保存"), QStringLiteral("不保存，开始"), QStringLiteral("取消")});
+    const int choice = ui::AskChoice(QStringLiteral("当前结果尚未保存。"), {QStringLiteral("保存"), goOn, QStringLiteral("取消")});
     if (choice == 0) {
         menuSaveResultsClick();
         return !m_unsaved; // saved: go on; the save was cancelled or failed: nothing changes
@@ -558,7 +614,7 @@ void TFrmMain::PutBackReplaced()
     m_panel0->setText(r.panels[0]);
     m_panel1->setText(r.panels[1]);
     m_panel2->setText(r.panels[2]);
-    m_panel2->setToolTip(r.panels[2]);
+    m_panel2->setToolTip(ui::PlainTip(r.panels[2]));
     m_lists->soonFree()->setChecked(r.soonFree);
     m_unsaved = r.unsaved;
     m_listRun = r.listRun;
