@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QTimer>
+#include <zlib.h>
 
 namespace {
 
@@ -1246,4 +1247,80 @@ TEST_F(Query, ASecondWindowContinuesNoRun)
     EXPECT_EQ(service.domains().size(), asked);
     ASSERT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("message"))[0].startsWith(QStringLiteral("另一个窗口正在使用查询记录")));
+}
+
+// Each state of the window's run with each way out — the stop button, Esc and closing — each
+// acting at the first event pass after the window says it entered the state.
+TEST_F(Query, StopEscAndCloseActInEveryRunState)
+{
+    using RunState = TFrmMain::RunState;
+    // A zone large enough to be still under way when its state is entered.
+    const QString zone = path(QStringLiteral("big.zone.gz"));
+    {
+        gzFile gz = gzopen(QFile::encodeName(zone).constData(), "wb1");
+        ASSERT_NE(gz, nullptr);
+        const QByteArray head = "com. 900 IN SOA a. b. 1 2 3 4 5\n";
+        gzwrite(gz, head.constData(), unsigned(head.size()));
+        QByteArray block;
+        for (int i = 0; i < 40000; ++i)
+            block += "other.com. NS ns1.example.net.\n";
+        for (int i = 0; i < 100; ++i)
+            gzwrite(gz, block.constData(), unsigned(block.size()));
+        gzclose(gz);
+    }
+    enum class Act { Button, Esc, Close };
+    service.setAnswers({}, "200 211");
+    for (const RunState state : {RunState::Building, RunState::ReadingZones, RunState::Running}) {
+        for (const Act act : {Act::Button, Act::Esc, Act::Close}) {
+            const std::string what = std::to_string(int(state)) + "/" + std::to_string(int(act));
+            WriteIniString(QStringLiteral("Main"), QStringLiteral("ZoneFiles"), state == RunState::ReadingZones ? zone : QString());
+            windows.main.reset();
+            reopen();
+            ui::testing::clear();
+            const qsizetype asked = service.domains().size();
+            bool acted = false;
+            QObject::connect(w, &TFrmMain::runStateChanged, w, [&, state, act](RunState s) {
+                if (s != state || acted)
+                    return;
+                acted = true;
+                QTimer::singleShot(0, w, [&, act] {
+                    if (act == Act::Button)
+                        click(f()->sButton3);
+                    else if (act == Act::Esc)
+                        w->findChild<QAction*>(QStringLiteral("mStop"))->trigger();
+                    else {
+                        ui::testing::queueInput(QStringLiteral("关闭"));
+                        w->close();
+                    }
+                });
+            });
+            QPushButton* start = f()->sButton3;
+            if (state == RunState::Building) {
+                f()->pageInit->setCurrentWidget(f()->tabCombine);
+                f()->cbDict->setCurrentIndex(6); // 20000 words
+                start = f()->btnDict;
+            } else {
+                importNames(QStringLiteral("a.com\nb.com\nc.com"));
+            }
+            click(start);
+            EXPECT_TRUE(acted) << what;
+            EXPECT_EQ(w->runState(), RunState::Idle) << what;
+            if (act == Act::Close) {
+                EXPECT_FALSE(w->isVisible()) << what;
+            } else {
+                EXPECT_TRUE(w->isVisible()) << what;
+                EXPECT_EQ(w->isStopQuery, 1) << what;
+                EXPECT_EQ(f()->sButton3->text(), QStringLiteral("立刻查询")) << what;
+            }
+            // Stopped before a run, nothing is asked; stopped in a run, at most what was under way.
+            if (state != RunState::Running) {
+                EXPECT_EQ(service.domains().size(), asked) << what;
+            } else {
+                EXPECT_LE(service.domains().size(), asked + 1) << what;
+            }
+            if (state == RunState::Building && act != Act::Close) {
+                EXPECT_EQ(f()->sgAll->RowCount(), 1) << what << ": a stopped build changes nothing on screen";
+            }
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "core/run/CheckEngine.h"
 #include "core/run/CheckRun.h"
 #include "core/sources/ZoneFile.h"
+#include "core/watch/WatchList.h"
+#include "core/watch/WatchRound.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/results/ResultWriter.h"
 #include "core/registry/ServerUpdate.h"
@@ -27,6 +29,9 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QUrl>
@@ -573,6 +578,96 @@ int runReadWhois(const QCommandLineParser& p)
     return 0;
 }
 
+// `watch add|remove|list|run`: the watch list without the window.
+int runWatch(const QCommandLineParser& p)
+{
+    useConfigOption(p);
+    const QStringList args = p.positionalArguments().mid(1);
+    const QString verb = args.value(0);
+    QStringList names = args.mid(1);
+    WatchList list(WatchList::DefaultPath());
+    QString error;
+    if (!list.Open(&error))
+        throw Fault{error};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QTextStream out(stdout);
+    if (verb == QLatin1String("add")) {
+        if (p.isSet(QStringLiteral("file")))
+            names += readLines(p.value(QStringLiteral("file")));
+        if (names.isEmpty())
+            throw UsageError{QStringLiteral("watch add 需要域名或 --file")};
+        QStringList refused;
+        const int added = list.Add(names, p.isSet(QStringLiteral("file")) ? QStringLiteral("file") : QStringLiteral("cli"), now, &refused);
+        if (!refused.isEmpty())
+            err(QStringLiteral("%1 行不是域名，未加入：%2").arg(refused.size()).arg(refused.mid(0, 5).join(QStringLiteral("、"))));
+        out << QStringLiteral("加入关注 %1 个\n").arg(added);
+        return 0;
+    }
+    if (verb == QLatin1String("remove")) {
+        if (names.isEmpty())
+            throw UsageError{QStringLiteral("watch remove 需要域名")};
+        out << QStringLiteral("取消关注 %1 个\n").arg(list.Remove(names));
+        return 0;
+    }
+    if (verb == QLatin1String("list")) {
+        const QString file = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : QStringLiteral("-");
+        ResultWriter::Format format{};
+        if (!ResultWriter::FormatOf(file, &format) || format == ResultWriter::Format::Xlsx)
+            throw UsageError{QStringLiteral("watch list 只能写 .csv 或 .jsonl：%1").arg(shown(file))};
+        QFile f;
+        if (!(file == QLatin1String("-") ? f.open(stdout, QIODevice::WriteOnly) : (f.setFileName(file), f.open(QIODevice::WriteOnly))))
+            throw Fault{QStringLiteral("无法写入 %1（%2）").arg(file, f.errorString())};
+        auto when = [](qint64 ms) { return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString(); };
+        const bool json = format == ResultWriter::Format::JsonLines;
+        const QStringList keys = {QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("lifecycle"), QStringLiteral("expires"),
+                                  QStringLiteral("release"), QStringLiteral("last_asked"), QStringLiteral("next_asked"),
+                                  QStringLiteral("last_change"), QStringLiteral("note")};
+        if (!json)
+            f.write(keys.join(QLatin1Char(',')).toUtf8() + "\r\n");
+        for (const WatchEntry& e : list.All()) {
+            const QStringList cells = {e.name, StatusText(e.status), WatchLifecycleText(e.lifecycle), DateText(e.expires),
+                                       e.release.isValid() ? e.releaseHow + QLatin1Char(' ') + DateText(e.release) : QString(),
+                                       when(e.lastAt), when(e.nextAt), when(e.changedAt), e.note};
+            if (json) {
+                QJsonObject o;
+                for (int i = 0; i < keys.size(); ++i)
+                    o.insert(keys[i], cells[i]);
+                f.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n");
+            } else {
+                QStringList quoted;
+                for (QString c : cells)
+                    quoted << (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) ? QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"') : c);
+                f.write(quoted.join(QLatin1Char(',')).toUtf8() + "\r\n");
+            }
+        }
+        return 0;
+    }
+    if (verb == QLatin1String("run")) {
+        QString serviceUrl;
+        EngineSettings s = EngineSettings::FromConfig();
+        if (p.isSet(QStringLiteral("server-gap-ms")))
+            s.serverGapMs = std::clamp(intOption(p, QStringLiteral("server-gap-ms")), 100, MaxServerGapMs);
+        if (p.isSet(QStringLiteral("no-dns")))
+            s.dnsPrecheck = false;
+        // Each answer is read with the registry's details: a lifecycle needs them. A free
+        // reading is still checked against NS records.
+        s.dnsConfirmFree = s.dnsPrecheck;
+        s.dnsPrecheck = false;
+        WatchRound round(list, makeChecker(p, &serviceUrl), s, [] { return QDateTime::currentMSecsSinceEpoch(); });
+        QObject::connect(&round, &WatchRound::changed, &round, [&out](const WatchChange& c) {
+            out << c.text() << '\n';
+            out.flush();
+        });
+        QEventLoop loop;
+        QObject::connect(&round, &WatchRound::finished, &loop, &QEventLoop::quit);
+        round.Start(p.isSet(QStringLiteral("all")));
+        if (!round.isFinished())
+            loop.exec();
+        return 0;
+    }
+    throw UsageError{QStringLiteral("watch 需要 add、remove、list 或 run")};
+}
+
 // `update-servers`: fetches the RDAP bootstrap and merges it into the user's server table.
 int runUpdateServers(const QCommandLineParser& p)
 {
@@ -600,7 +695,11 @@ int RunCommandLine(int argc, char** argv)
         "  quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）\n"
         "  quillmere read-whois --server 服务器 [--name 域名] 文件\n"
         "                            显示程序怎样读一份保存下来的 WHOIS 回答\n"
-        "  quillmere update-servers  从 RdapBootstrapUrl 更新查询服务器表"));
+        "  quillmere update-servers  从 RdapBootstrapUrl 更新查询服务器表\n"
+        "  quillmere watch add 域名… | --file F      加入关注列表\n"
+        "  quillmere watch remove 域名…              取消关注\n"
+        "  quillmere watch list [--out F]           列出关注的域名\n"
+        "  quillmere watch run [--all]              查询到期的关注域名，每个变化写一行"));
     p.addPositionalArgument(QStringLiteral("check"), QStringLiteral("查询命令"));
     p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
     p.addOptions({
@@ -627,6 +726,7 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("list-types"), QStringLiteral("列出域名类型")},
         {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
+        {QStringLiteral("all"), QStringLiteral("watch run：每个关注的域名都查询，不论是否到期")},
     });
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
@@ -652,7 +752,8 @@ int RunCommandLine(int argc, char** argv)
                 err(QStringLiteral("使用当前文件夹中的 %1").arg(QDir::toNativeSeparators(f)));
     const QString command = p.positionalArguments().value(0);
     const bool listing = p.isSet(QStringLiteral("list-categories")) || p.isSet(QStringLiteral("list-types"));
-    if (!(listing && command.isEmpty()) && command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")) {
+    if (!(listing && command.isEmpty()) && command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")
+        && command != QLatin1String("watch")) {
         return usage(QStringLiteral("不认识的命令“%1”").arg(shown(command)));
     }
     try {
@@ -665,6 +766,8 @@ int RunCommandLine(int argc, char** argv)
             return runReadWhois(p);
         if (command == QLatin1String("update-servers"))
             return runUpdateServers(p);
+        if (command == QLatin1String("watch"))
+            return runWatch(p);
         if (listing)
             return runList(p);
         return runCheck(p);

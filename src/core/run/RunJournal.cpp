@@ -106,14 +106,6 @@ QString num(qint64 v)
 }
 } // namespace
 
-DomainStatus StatusOfKey(const QString& key)
-{
-    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
-                           DomainStatus::Failed, DomainStatus::NoCode})
-        if (StatusKey(s) == key)
-            return s;
-    return DomainStatus::Failed;
-}
 
 // The thread that owns the writing connection. Operations queue up under the lock and go to
 // disk together, one transaction per batch.

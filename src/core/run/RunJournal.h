@@ -105,5 +105,3 @@ private:
     bool m_refused = false;
 };
 
-// Status and evidence keys as the journal stores them, and back.
-DomainStatus StatusOfKey(const QString& key);

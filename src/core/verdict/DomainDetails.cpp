@@ -181,6 +181,8 @@ DomainDetails RdapDetails(const QByteArray& body)
             d.expires = date;
         else if (action == QLatin1String("last changed"))
             d.changed = date;
+        else if (action == QLatin1String("deletion"))
+            d.deletion = date;
     }
     for (const QJsonValue& v : o.value(QLatin1String("status")).toArray()) {
         const QString s = v.toString().simplified();

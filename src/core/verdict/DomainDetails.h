@@ -13,13 +13,14 @@ struct DomainDetails {
     QDate created;
     QDate expires;
     QDate changed;
+    QDate deletion;             // the deletion a registry announces (RDAP "deletion" event)
     bool redemption = false;    // in its redemption (or restore) period
     bool pendingDelete = false; // about to be deleted
     QStringList statuses;       // RDAP status values as given, for the tooltip
 
     bool isEmpty() const
     {
-        return registrar.isEmpty() && created.isNull() && expires.isNull() && changed.isNull() && !redemption
+        return registrar.isEmpty() && created.isNull() && expires.isNull() && changed.isNull() && deletion.isNull() && !redemption
                && !pendingDelete && statuses.isEmpty();
     }
 };

@@ -51,3 +51,12 @@ QString EvidenceText(const Evidence& e)
     }
     return {};
 }
+
+DomainStatus StatusOfKey(const QString& key)
+{
+    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter, DomainStatus::TimedOut,
+                           DomainStatus::Failed, DomainStatus::NoCode})
+        if (StatusKey(s) == key)
+            return s;
+    return DomainStatus::Failed;
+}

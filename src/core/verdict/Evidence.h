@@ -97,6 +97,8 @@ struct CheckAnswer {
 QString StatusText(DomainStatus status);
 // "free", "taken", "bad", "timeout", "failed", "none".
 QString StatusKey(DomainStatus status);
+// And back; an unknown key is Failed.
+DomainStatus StatusOfKey(const QString& key);
 // "RDAP rdap.verisign.com: 404", "WHOIS whois.cnnic.cn: No matching record.",
 // "DNS: NS ns1.example.net", "服务: 210".
 QString EvidenceText(const Evidence& e);

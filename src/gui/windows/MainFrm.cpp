@@ -168,7 +168,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     stop->setObjectName(QStringLiteral("mStop"));
     stop->setShortcut(Qt::Key_Escape);
     connect(stop, &QAction::triggered, this, [this] {
-        if (m_runState == RunState::Running || m_runState == RunState::Building)
+        if (m_runState == RunState::Running || m_runState == RunState::Building || m_runState == RunState::ReadingZones)
             ui::Guard([this] { ToggleQuery(); });
     });
     auto* find = new QAction(QStringLiteral("筛选"), this);

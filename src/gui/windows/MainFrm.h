@@ -107,6 +107,21 @@ public:
     void sgAllDblClick(StringGrid* grid);
 
     quint8 isStopQuery = 0;
+
+    // The window's run, one state at a time:
+    //   Idle → Building → (Asking) → Running ⇄ ReadingZones → Stopping → Idle
+    // Building: the names are made aside, nothing on screen has changed yet. Asking: the
+    // long-run question is open. ReadingZones: the zone files are read before anyone is asked.
+    // A query button or Esc stops in Building, ReadingZones and Running; closing asks and then
+    // stops; in Stopping only the answers under way are awaited.
+    enum class RunState { Idle, Building, Asking, ReadingZones, Running, Stopping };
+    RunState runState() const { return m_runState; }
+
+signals:
+    // Each change of the run's state, as it happens (tests act at these points).
+    void runStateChanged(TFrmMain::RunState state);
+
+public:
     // The gap between two requests to one server, overriding ServerGapMs (tests shorten it).
     void setQueryPauseMs(int ms) { m_pauseMs = ms; }
 
@@ -121,6 +136,9 @@ protected:
 private:
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
+    void SetRunState(RunState s);
+    // A run begins: the old results aside, the buttons say 终止查询.
+    void StartRun();
     // Where the builders write: aside while a new run is not yet agreed to, else the lists.
     ResultsModel* BuildTarget() const;
     // The long-run question for `names` as the run would ask it; true to go on.
@@ -175,8 +193,6 @@ private:
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
-    // Building: the names are made aside, nothing on screen has changed yet; a click stops it.
-    enum class RunState { Idle, Building, Running, Stopping };
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
     CheckRun* m_run = nullptr;

@@ -87,7 +87,7 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
         // The names are made aside: every question comes before anything on screen changes,
         // and a stop during the build leaves the lists as they were.
         isStopQuery = 0;
-        m_runState = RunState::Building;
+        SetRunState(RunState::Building);
         ResultsModel pending;
         m_building = &pending;
         auto aside = qScopeGuard([this] { m_building = nullptr; });
@@ -101,8 +101,7 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
             names.append(JournalName{i + 1, pending.at(i).name, QString(), QString()});
         if (!AskBeforeLongRun(names))
             return;
-        m_runState = RunState::Idle; // agreed to: the run starts as any run does
-        ToggleQuery();
+        StartRun(); // agreed to: the run starts as any run does
         m_lists->model()->restore(pending.take());
         m_lists->updateCaptions();
         m_longRunAsked = true;
@@ -111,6 +110,14 @@ void TFrmMain::RunHandler(void (TFrmMain::*builder)())
         if (isStopQuery == 0 && !RunQuery())
             PutBackReplaced();
     });
+}
+
+void TFrmMain::SetRunState(RunState s)
+{
+    if (m_runState == s)
+        return;
+    m_runState = s;
+    emit runStateChanged(s);
 }
 
 ResultsModel* TFrmMain::BuildTarget() const
@@ -142,7 +149,7 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
     }
     // The run is over, however it ended: the next click starts a new one.
     m_replaced.reset();
-    m_runState = RunState::Idle;
+    SetRunState(RunState::Idle);
     m_lists->updateCaptions();
     ShowRunState(false);
     --m_runDepth;
@@ -155,11 +162,13 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
 
 void TFrmMain::ToggleQuery()
 {
-    m_ui->pageDomain->setCurrentIndex(0);
     if (m_runState != RunState::Idle) {
-        // Stop: nothing new is sent; what was found so far stays in the lists.
+        // Stop: nothing new is sent; what was found so far stays in the lists. A build that
+        // is stopped has changed nothing on screen, and nothing changes now.
+        if (m_runState != RunState::Building)
+            m_ui->pageDomain->setCurrentIndex(0);
         isStopQuery = 1;
-        m_runState = RunState::Stopping;
+        SetRunState(RunState::Stopping);
         ShowRunState(false);
         if (m_run)
             m_run->Stop();
@@ -167,8 +176,14 @@ void TFrmMain::ToggleQuery()
             m_zonePass->Stop();
         return;
     }
+    StartRun();
+}
+
+void TFrmMain::StartRun()
+{
+    m_ui->pageDomain->setCurrentIndex(0);
     isStopQuery = 0;
-    m_runState = RunState::Running;
+    SetRunState(RunState::Running);
     ShowRunState(true);
     // The old results stay aside until the new run has really started.
     m_replaced = Replaced{m_lists->model()->take(), {m_panel0->text(), m_panel1->text(), m_panel2->text()},
@@ -383,6 +398,9 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
     const qint64 seconds = qint64(busiest) * gap / 1000;
     if (seconds <= warnAfterS)
         return true;
+    const RunState before = m_runState;
+    SetRunState(RunState::Asking);
+    auto back = qScopeGuard([this, before] { SetRunState(before); });
     return ui::Ask(QStringLiteral("约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
                    QStringLiteral("开始"), QStringLiteral("取消"));
 }
@@ -490,7 +508,12 @@ QStringList TFrmMain::PassZones(CheckRun& run)
             open.append(n);
     ZonePass pass(ConfiguredZoneFiles(), open);
     m_zonePass = &pass;
-    auto forget = qScopeGuard([this] { m_zonePass = nullptr; });
+    auto forget = qScopeGuard([this] {
+        m_zonePass = nullptr;
+        if (m_runState == RunState::ReadingZones)
+            SetRunState(RunState::Running);
+    });
+    SetRunState(RunState::ReadingZones);
     QEventLoop wait;
     connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
     connect(&pass, &ZonePass::progress, this, [this](const QString& file, qint64 bytes, qint64 matched) {
@@ -647,7 +670,7 @@ void TFrmMain::RunRowsInPlace(const QList<int>& rows, bool detailsOnly)
 {
     RunGuarded([this, rows, detailsOnly] {
         isStopQuery = 0;
-        m_runState = RunState::Running;
+        SetRunState(RunState::Running);
         ShowRunState(true);
         m_ui->pageDomain->setCurrentWidget(m_ui->tabAllDomain);
         // Each row leaves the timed-out list when its new answer comes, unless it times out again.

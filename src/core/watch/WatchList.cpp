@@ -1,0 +1,506 @@
+#include "core/watch/WatchList.h"
+
+#include "core/settings/AppPaths.h"
+#include "core/sources/Registrable.h"
+#include "core/sqlite/SQLiteTable3.h"
+#include "core/text/TextRules.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace {
+constexpr qint64 Hour = 3600;
+constexpr qint64 Day = 24 * Hour;
+
+bool alive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    return pid > 0;
+#endif
+}
+
+// A generic TLD: its registry follows ICANN's deletion rules (45 days of auto-renew grace at
+// most, 30 of redemption, 5 pending delete); a country code's own rules are not known here.
+bool genericTld(const QString& name)
+{
+    const QString tld = name.section(QLatin1Char('.'), -1);
+    return tld.size() > 2 && !tld.startsWith(QLatin1String("xn--"));
+}
+
+bool has(const QStringList& statuses, const char* word)
+{
+    for (const QString& s : statuses)
+        if (s.simplified().remove(QLatin1Char(' ')).compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+WatchLifecycle lifecycleOfKey(const QString& key)
+{
+    for (WatchLifecycle l : {WatchLifecycle::Normal, WatchLifecycle::Expired, WatchLifecycle::Grace, WatchLifecycle::Redemption,
+                             WatchLifecycle::PendingDelete, WatchLifecycle::Free, WatchLifecycle::Reserved})
+        if (WatchLifecycleKey(l) == key)
+            return l;
+    return WatchLifecycle::Unknown;
+}
+
+QString statusLabel(DomainStatus s, WatchLifecycle l)
+{
+    const QString st = StatusText(s).isEmpty() ? QStringLiteral("未查询") : StatusText(s);
+    const QString lt = WatchLifecycleText(l);
+    return lt.isEmpty() || lt == st ? st : st + QStringLiteral("（") + lt + QStringLiteral("）");
+}
+} // namespace
+
+QString WatchLifecycleText(WatchLifecycle l)
+{
+    switch (l) {
+    case WatchLifecycle::Unknown: return {};
+    case WatchLifecycle::Normal: return QStringLiteral("正常");
+    case WatchLifecycle::Expired: return QStringLiteral("已过期");
+    case WatchLifecycle::Grace: return QStringLiteral("宽限期");
+    case WatchLifecycle::Redemption: return QStringLiteral("赎回期");
+    case WatchLifecycle::PendingDelete: return QStringLiteral("待删除");
+    case WatchLifecycle::Free: return QStringLiteral("尚未注册");
+    case WatchLifecycle::Reserved: return QStringLiteral("保留");
+    }
+    return {};
+}
+
+QString WatchLifecycleKey(WatchLifecycle l)
+{
+    switch (l) {
+    case WatchLifecycle::Unknown: return {};
+    case WatchLifecycle::Normal: return QStringLiteral("normal");
+    case WatchLifecycle::Expired: return QStringLiteral("expired");
+    case WatchLifecycle::Grace: return QStringLiteral("grace");
+    case WatchLifecycle::Redemption: return QStringLiteral("redemption");
+    case WatchLifecycle::PendingDelete: return QStringLiteral("pending-delete");
+    case WatchLifecycle::Free: return QStringLiteral("free");
+    case WatchLifecycle::Reserved: return QStringLiteral("reserved");
+    }
+    return {};
+}
+
+QString WatchChange::text() const
+{
+    return name + QStringLiteral(": ") + statusLabel(oldStatus, oldLifecycle) + QStringLiteral(" → ") + statusLabel(newStatus, newLifecycle);
+}
+
+WatchLifecycle WatchLifecycleOf(const CheckAnswer& a, const QDate& today)
+{
+    if (a.status == DomainStatus::Free)
+        return WatchLifecycle::Free;
+    if (a.status != DomainStatus::Taken)
+        return WatchLifecycle::Unknown;
+    for (const Fact& f : a.facts)
+        if (f.says == Fact::Says::Reserved)
+            return WatchLifecycle::Reserved;
+    const DomainDetails& d = a.details;
+    // Redemption before pending delete: a name in redemption also carries "pending delete".
+    if (d.redemption)
+        return WatchLifecycle::Redemption;
+    if (d.pendingDelete)
+        return WatchLifecycle::PendingDelete;
+    if (has(d.statuses, "autorenewperiod"))
+        return WatchLifecycle::Grace;
+    if (d.expires.isValid() && d.expires < today)
+        return WatchLifecycle::Expired;
+    return WatchLifecycle::Normal;
+}
+
+qint64 NextDueAt(const WatchEntry& e, qint64 now)
+{
+    qint64 in = 7 * Day;
+    if (e.intervalS > 0) {
+        in = e.intervalS;
+    } else {
+        switch (e.lifecycle) {
+        case WatchLifecycle::PendingDelete: in = Hour; break;
+        case WatchLifecycle::Redemption:
+        case WatchLifecycle::Expired:
+        case WatchLifecycle::Grace:
+        case WatchLifecycle::Free: in = Day; break;
+        case WatchLifecycle::Unknown: in = e.asked ? Hour : 0; break; // no answer yet: soon again
+        case WatchLifecycle::Reserved: in = 7 * Day; break;
+        case WatchLifecycle::Normal: {
+            const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+            in = e.expires.isValid() && today.daysTo(e.expires) <= 45 ? Day : 7 * Day;
+            break;
+        }
+        }
+    }
+    in = std::max<qint64>(in, e.asked ? WatchList::MinIntervalS : 0);
+    qint64 at = now + in * 1000;
+    // Pending delete: asked again right at the estimated release, when that comes sooner.
+    if (e.lifecycle == WatchLifecycle::PendingDelete && e.release.isValid()) {
+        const qint64 release = QDateTime(e.release, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        if (release > now + WatchList::MinIntervalS * 1000 && release < at)
+            at = release;
+    }
+    return at;
+}
+
+std::pair<QDate, QString> EstimatedRelease(const QString& name, WatchLifecycle l, const DomainDetails& d, const QDate& firstSeen)
+{
+    if (l == WatchLifecycle::PendingDelete && d.deletion.isValid())
+        return {d.deletion, QStringLiteral("RDAP 事件")};
+    if (!genericTld(name))
+        return {};
+    // The day the name entered its state: the registry's "last changed" when it has one,
+    // else the first time it was seen so.
+    const QDate from = d.changed.isValid() ? d.changed : firstSeen;
+    switch (l) {
+    case WatchLifecycle::PendingDelete:
+        return from.isValid() ? std::pair{from.addDays(5), QStringLiteral("约")} : std::pair<QDate, QString>{};
+    case WatchLifecycle::Redemption:
+        return from.isValid() ? std::pair{from.addDays(30 + 5), QStringLiteral("约")} : std::pair<QDate, QString>{};
+    case WatchLifecycle::Expired:
+    case WatchLifecycle::Grace:
+        // A registrar may delete at any time within the 45 days of grace: the latest date.
+        return d.expires.isValid() ? std::pair{d.expires.addDays(45 + 30 + 5), QStringLiteral("约（最晚）")} : std::pair<QDate, QString>{};
+    default: return {};
+    }
+}
+
+// --- the store ------------------------------------------------------------------------------
+
+QString WatchList::DefaultPath()
+{
+    return QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("watch.db"));
+}
+
+WatchList::WatchList(QString path) : m_path(std::move(path)) {}
+
+WatchList::~WatchList() = default;
+
+bool WatchList::Open(QString* error)
+{
+    try {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        m_db = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
+        m_db->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        m_db->GetTable(QStringLiteral("PRAGMA journal_mode = WAL"));
+        m_db->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS watch (name TEXT PRIMARY KEY, added_at INTEGER, added_from TEXT,"
+                                     " note TEXT, asked INTEGER, status TEXT, evidence TEXT, registrar TEXT, created TEXT,"
+                                     " expires TEXT, lifecycle TEXT, release TEXT, release_how TEXT, last_at INTEGER,"
+                                     " next_at INTEGER, interval_s INTEGER, changed_at INTEGER, first_seen TEXT,"
+                                     " claim_pid INTEGER, claim_at INTEGER)"));
+        m_db->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS history (name TEXT, at INTEGER, old_status TEXT, new_status TEXT,"
+                                     " old_lifecycle TEXT, new_lifecycle TEXT, evidence TEXT)"));
+        m_db->ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS history_name ON history (name, at)"));
+        m_db->ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS watch_next ON watch (next_at)"));
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("无法打开关注列表 %1：%2").arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(e.what()));
+        m_db.reset();
+        return false;
+    }
+}
+
+int WatchList::Add(const QStringList& names, const QString& from, qint64 now, QStringList* refused)
+{
+    if (!m_db)
+        return 0;
+    int added = 0;
+    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        TSQLiteStatement insert(*m_db, QStringLiteral("INSERT OR IGNORE INTO watch (name, added_at, added_from, note, asked, next_at,"
+                                                      " interval_s, changed_at) VALUES (?, ?, ?, '', 0, ?, 0, 0)"));
+        for (const QString& raw : names) {
+            const QString line = CleanDomainLine(DelphiTrim(raw));
+            if (line.isEmpty())
+                continue;
+            const QString name = RegistrableCandidate(line).toLower();
+            const RegistrableName r = RegistrableOf(name);
+            if (!IsDomainName(QString::fromLatin1(QUrl::toAce(name))) || r.kind != RegistrableName::Kind::Registrable) {
+                if (refused)
+                    *refused << raw.trimmed();
+                continue;
+            }
+            insert.BindText(1, name);
+            insert.BindInt(2, now);
+            insert.BindText(3, from);
+            insert.BindInt(4, now); // due at once
+            insert.Step();
+            insert.Reset();
+            added += m_db->Changes() > 0 ? 1 : 0;
+        }
+        m_db->Commit();
+    } catch (...) {
+        m_db->Rollback();
+        throw;
+    }
+    return added;
+}
+
+int WatchList::Remove(const QStringList& names)
+{
+    if (!m_db)
+        return 0;
+    int removed = 0;
+    TSQLiteStatement del(*m_db, QStringLiteral("DELETE FROM watch WHERE name = ?"));
+    for (const QString& n : names) {
+        del.BindText(1, RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower());
+        del.Step();
+        del.Reset();
+        removed += m_db->Changes() > 0 ? 1 : 0;
+    }
+    return removed;
+}
+
+bool WatchList::SetNote(const QString& name, const QString& note)
+{
+    if (!m_db)
+        return false;
+    TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET note = ? WHERE name = ?"));
+    s.BindText(1, note);
+    s.BindText(2, name);
+    s.Step();
+    return m_db->Changes() > 0;
+}
+
+bool WatchList::SetInterval(const QString& name, int seconds)
+{
+    if (!m_db)
+        return false;
+    std::optional<WatchEntry> e = Find(name);
+    if (!e)
+        return false;
+    e->intervalS = seconds > 0 ? int(std::max<qint64>(seconds, MinIntervalS)) : 0;
+    if (e->asked)
+        e->nextAt = NextDueAt(*e, e->lastAt);
+    put(*e);
+    return true;
+}
+
+namespace {
+const QString Columns = QStringLiteral("name, added_at, added_from, note, asked, status, evidence, registrar, created, expires,"
+                                       " lifecycle, release, release_how, last_at, next_at, interval_s, changed_at");
+
+WatchEntry entryOf(const TSQLiteStatement& s)
+{
+    WatchEntry e;
+    e.name = s.ColumnText(0);
+    e.addedAt = s.ColumnInt(1);
+    e.addedFrom = s.ColumnText(2);
+    e.note = s.ColumnText(3);
+    e.asked = s.ColumnInt(4) != 0;
+    e.status = e.asked ? StatusOfKey(s.ColumnText(5)) : DomainStatus::NoCode;
+    e.evidence = s.ColumnText(6);
+    e.registrar = s.ColumnText(7);
+    e.created = QDate::fromString(s.ColumnText(8), Qt::ISODate);
+    e.expires = QDate::fromString(s.ColumnText(9), Qt::ISODate);
+    e.lifecycle = lifecycleOfKey(s.ColumnText(10));
+    e.release = QDate::fromString(s.ColumnText(11), Qt::ISODate);
+    e.releaseHow = s.ColumnText(12);
+    e.lastAt = s.ColumnInt(13);
+    e.nextAt = s.ColumnInt(14);
+    e.intervalS = int(s.ColumnInt(15));
+    e.changedAt = s.ColumnInt(16);
+    return e;
+}
+} // namespace
+
+QList<WatchEntry> WatchList::All() const
+{
+    QList<WatchEntry> out;
+    if (!m_db)
+        return out;
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT %1 FROM watch ORDER BY name").arg(Columns));
+    while (s.Step())
+        out << entryOf(s);
+    return out;
+}
+
+std::optional<WatchEntry> WatchList::Find(const QString& name) const
+{
+    if (!m_db)
+        return std::nullopt;
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT %1 FROM watch WHERE name = ?").arg(Columns));
+    s.BindText(1, name);
+    if (!s.Step())
+        return std::nullopt;
+    return entryOf(s);
+}
+
+QList<WatchChange> WatchList::History(const QString& name) const
+{
+    QList<WatchChange> out;
+    if (!m_db)
+        return out;
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT at, old_status, new_status, old_lifecycle, new_lifecycle, evidence FROM history"
+                                             " WHERE name = ? ORDER BY at, rowid"));
+    s.BindText(1, name);
+    while (s.Step()) {
+        WatchChange c;
+        c.name = name;
+        c.at = s.ColumnInt(0);
+        c.oldStatus = s.ColumnText(1).isEmpty() ? DomainStatus::NoCode : StatusOfKey(s.ColumnText(1));
+        c.newStatus = StatusOfKey(s.ColumnText(2));
+        c.oldLifecycle = lifecycleOfKey(s.ColumnText(3));
+        c.newLifecycle = lifecycleOfKey(s.ColumnText(4));
+        c.evidence = s.ColumnText(5);
+        out << c;
+    }
+    return out;
+}
+
+void WatchList::put(const WatchEntry& e)
+{
+    TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = ?, status = ?, evidence = ?, registrar = ?, created = ?,"
+                                             " expires = ?, lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?,"
+                                             " interval_s = ?, changed_at = ?, note = ? WHERE name = ?"));
+    s.BindInt(1, e.asked ? 1 : 0);
+    s.BindText(2, e.asked ? StatusKey(e.status) : QString());
+    s.BindText(3, e.evidence);
+    s.BindText(4, e.registrar);
+    s.BindText(5, DateText(e.created));
+    s.BindText(6, DateText(e.expires));
+    s.BindText(7, WatchLifecycleKey(e.lifecycle));
+    s.BindText(8, DateText(e.release));
+    s.BindText(9, e.releaseHow);
+    s.BindInt(10, e.lastAt);
+    s.BindInt(11, e.nextAt);
+    s.BindInt(12, e.intervalS);
+    s.BindInt(13, e.changedAt);
+    s.BindText(14, e.note);
+    s.BindText(15, e.name);
+    s.Step();
+}
+
+QStringList WatchList::ClaimDue(qint64 now, bool all)
+{
+    QStringList out;
+    if (!m_db)
+        return out;
+    const qint64 me = QCoreApplication::applicationPid();
+    // One writer at a time: what one process claims, another does not see as due.
+    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        TSQLiteStatement due(*m_db, all ? QStringLiteral("SELECT name, claim_pid, claim_at FROM watch")
+                                        : QStringLiteral("SELECT name, claim_pid, claim_at FROM watch WHERE next_at <= ?"));
+        if (!all)
+            due.BindInt(1, now);
+        while (due.Step()) {
+            const qint64 pid = due.ColumnInt(1), at = due.ColumnInt(2);
+            if (pid != 0 && pid != me && alive(pid) && now - at < ClaimStaleMs)
+                continue; // another round has it
+            out << due.ColumnText(0);
+        }
+        TSQLiteStatement claim(*m_db, QStringLiteral("UPDATE watch SET claim_pid = ?, claim_at = ? WHERE name = ?"));
+        for (const QString& n : std::as_const(out)) {
+            claim.BindInt(1, me);
+            claim.BindInt(2, now);
+            claim.BindText(3, n);
+            claim.Step();
+            claim.Reset();
+        }
+        m_db->Commit();
+    } catch (...) {
+        m_db->Rollback();
+        throw;
+    }
+    return out;
+}
+
+std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAnswer& a, qint64 now)
+{
+    std::optional<WatchEntry> e = Find(name);
+    if (!e)
+        return std::nullopt; // removed while it was asked
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    const bool verdict = a.status == DomainStatus::Taken || a.status == DomainStatus::Free || a.conflict;
+    std::optional<WatchChange> change;
+    const WatchEntry before = *e;
+    e->lastAt = now;
+    e->evidence = EvidenceText(a.evidence);
+    if (verdict) {
+        const WatchLifecycle l = a.conflict ? WatchLifecycle::Unknown : WatchLifecycleOf(a, today);
+        if (!before.asked || before.status != a.status || before.lifecycle != l) {
+            change = WatchChange{name, now, before.asked ? before.status : DomainStatus::NoCode, a.status, before.lifecycle, l, e->evidence};
+            e->changedAt = now;
+        }
+        e->asked = true;
+        e->status = a.status;
+        e->lifecycle = l;
+        if (a.status == DomainStatus::Taken && !a.details.isEmpty()) {
+            e->registrar = a.details.registrar;
+            e->created = a.details.created;
+            e->expires = a.details.expires;
+        } else if (a.status == DomainStatus::Free) {
+            e->registrar.clear();
+            e->created = e->expires = QDate();
+        }
+        // The first day the name was seen in its present state, for the estimate.
+        QDate firstSeen = change ? today : QDate();
+        if (!change) {
+            TSQLiteStatement s(*m_db, QStringLiteral("SELECT first_seen FROM watch WHERE name = ?"));
+            s.BindText(1, name);
+            if (s.Step())
+                firstSeen = QDate::fromString(s.ColumnText(0), Qt::ISODate);
+        }
+        const auto [release, how] = EstimatedRelease(name, l, a.details, firstSeen);
+        e->release = release;
+        e->releaseHow = how;
+        TSQLiteStatement seen(*m_db, QStringLiteral("UPDATE watch SET first_seen = ? WHERE name = ?"));
+        seen.BindText(1, DateText(firstSeen));
+        seen.BindText(2, name);
+        seen.Step();
+    } else if (!e->asked) {
+        e->asked = true; // asked, without an answer yet: the status stays unknown
+        e->status = a.status;
+    }
+    e->nextAt = NextDueAt(*e, now);
+    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        put(*e);
+        TSQLiteStatement release(*m_db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_at = 0 WHERE name = ?"));
+        release.BindText(1, name);
+        release.Step();
+        if (change) {
+            TSQLiteStatement h(*m_db, QStringLiteral("INSERT INTO history VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            h.BindText(1, name);
+            h.BindInt(2, now);
+            h.BindText(3, before.asked ? StatusKey(change->oldStatus) : QString());
+            h.BindText(4, StatusKey(change->newStatus));
+            h.BindText(5, WatchLifecycleKey(change->oldLifecycle));
+            h.BindText(6, WatchLifecycleKey(change->newLifecycle));
+            h.BindText(7, change->evidence);
+            h.Step();
+        }
+        m_db->Commit();
+    } catch (...) {
+        m_db->Rollback();
+        throw;
+    }
+    return change;
+}
+
+void WatchList::Release(const QStringList& names)
+{
+    if (!m_db)
+        return;
+    TSQLiteStatement release(*m_db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_at = 0 WHERE name = ?"));
+    for (const QString& n : names) {
+        release.BindText(1, n);
+        release.Step();
+        release.Reset();
+    }
+}

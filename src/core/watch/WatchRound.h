@@ -1,0 +1,54 @@
+#pragma once
+// One round over the watch list: the names due now (or all of them) are claimed, asked
+// through the same engine, self-test and verdict rule as any run, and each answer recorded;
+// a change of status or lifecycle is reported as it comes. The clock is the caller's, so a
+// round can be run at any moment of a name's life.
+
+#include "core/run/CheckEngine.h"
+#include "core/watch/WatchList.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class CheckRun;
+class RunJournal;
+
+class WatchRound : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<qint64()>; // ms since the epoch
+
+    WatchRound(WatchList& list, std::unique_ptr<DomainChecker> checker, const EngineSettings& settings, Clock clock,
+               std::shared_ptr<RunJournal> journal = nullptr, QObject* parent = nullptr);
+    ~WatchRound() override;
+
+    // Claims what is due and starts asking; false when nothing was due (finished() follows
+    // either way, once).
+    bool Start(bool all = false);
+    void Stop();
+    bool isFinished() const { return m_finished; }
+    int asked() const { return int(m_names.size()); }
+    const QList<WatchChange>& changes() const { return m_changes; }
+
+signals:
+    void changed(const WatchChange& change);
+    void progress(int done, int total);
+    void finished();
+
+private:
+    void onAnswer(const QString& name, const CheckAnswer& a);
+    void finish();
+
+    WatchList& m_list;
+    std::unique_ptr<DomainChecker> m_checker;
+    EngineSettings m_settings;
+    Clock m_clock;
+    std::shared_ptr<RunJournal> m_journal;
+    std::unique_ptr<CheckRun> m_run;
+    QStringList m_names;
+    QStringList m_open; // claimed and not answered yet
+    QList<WatchChange> m_changes;
+    int m_done = 0;
+    bool m_finished = false;
+};
