@@ -67,6 +67,7 @@ void BenchQuery();
 void BenchDictionary();
 void BenchCollect();
 void BenchEngine();
+void BenchWatch();
 void BenchCli();
 void BenchWhois();
 void BenchRdapDetails();

@@ -5,11 +5,23 @@
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
 
+#include "app/Application.h"
+#include "core/dictionary/SqliteHelper.h"
+#include "gui/widgets/Notifier.h"
+#include "gui/windows/MainFrm.h"
+#include "gui/windows/WatchFrm.h"
+#include "ui_MainFrm.h"
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QDBusConnection>
 #include <QDateTime>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -287,3 +299,81 @@ TEST_F(Watch, TheCommandLinesVerbs)
     std::tie(code, out, err) = run({QStringLiteral("frobnicate")});
     EXPECT_EQ(code, 2);
 }
+
+namespace {
+// The freedesktop notification service, as a test's fake on its private bus.
+class FakeNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        bodies << body;
+        (void)summary;
+        return uint(bodies.size());
+    }
+
+public:
+    QStringList bodies;
+};
+} // namespace
+
+// In the window: a result row joins the list from the pop-up menu, rounds run between the
+// user's runs, each change is told once through the desktop's notification service, and the
+// window shows the history.
+TEST_F(Watch, TheWindowFollowsNamesAndTellsEachChangeOnce)
+{
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"), QStringLiteral("--print-address"),
+                                             QStringLiteral("--nofork")});
+    ASSERT_TRUE(bus.waitForReadyRead(10000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    FakeNotifications fake;
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("fake-notifications"));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake, QDBusConnection::ExportAllSlots));
+    }
+    MakeDictionary(path(DBFileName), SmallDictionary());
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\n");
+    AppWindows windows = CreateWindows();
+    TFrmMain* w = windows.main.get();
+    w->setQueryPauseMs(100);
+    w->show();
+    w->setNotifier(std::make_unique<DesktopNotifier>(address));
+    Ui::FrmMain* f = w->form();
+    f->pageInit->setCurrentWidget(f->tabImport);
+    f->memImport->setPlainText(QStringLiteral("quill.app"));
+    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    f->sgAll->selectRow(1);
+    w->findChild<QAction*>(QStringLiteral("mWatchAdd"))->trigger();
+    ASSERT_TRUE(w->watchList()->Find(QStringLiteral("quill.app")));
+
+    w->findChild<QAction*>(QStringLiteral("menuWatch"))->trigger();
+    TFrmWatch* watch = w->watchWindow();
+    ASSERT_TRUE(watch && watch->isVisible());
+    ASSERT_TRUE(w->RunWatchRound());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
+    ASSERT_EQ(fake.bodies.size(), 1);
+    EXPECT_EQ(fake.bodies[0], QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
+
+    // Freed: "立即查询" on the selected name tells it once; asked again, nothing new is told.
+    stage = 3;
+    watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectRow(0);
+    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchNow")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
+    ASSERT_EQ(fake.bodies.size(), 2);
+    EXPECT_EQ(fake.bodies[1], QStringLiteral("quill.app: 已经注册（正常） → 尚未注册"));
+    watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectRow(0);
+    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchNow")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
+    EXPECT_EQ(fake.bodies.size(), 2) << "nothing is told twice";
+    watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectRow(0);
+    EXPECT_TRUE(watch->findChild<QPlainTextEdit*>(QStringLiteral("memWatchHistory"))->toPlainText().contains(QStringLiteral("→ 尚未注册")));
+    windows.main.reset();
+    bus.kill();
+    bus.waitForFinished();
+}
+
+#include "test_watch.moc"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build pkg-config dpkg-dev file
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev dbus-daemon dbus-session-bus-common
   libsqlcipher0 libsqlcipher-dev sqlcipher libsqlite3-0
   libxlsxwriter-dev libc-ares-dev libpsl-dev publicsuffix zlib1g-dev
   libgtest-dev libgmock-dev googletest

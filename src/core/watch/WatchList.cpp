@@ -385,6 +385,18 @@ void WatchList::put(const WatchEntry& e)
     s.Step();
 }
 
+QStringList WatchList::ClaimNames(const QStringList& names, qint64 now)
+{
+    QStringList out;
+    const QStringList all = ClaimDue(now, true);
+    for (const QString& n : all)
+        if (names.contains(n))
+            out << n;
+        else
+            Release({n});
+    return out;
+}
+
 QStringList WatchList::ClaimDue(qint64 now, bool all)
 {
     QStringList out;

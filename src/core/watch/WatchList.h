@@ -95,6 +95,8 @@ public:
     // Claims the names due at `now` (every name with `all`) that no live process holds, for
     // this process; returns them.
     QStringList ClaimDue(qint64 now, bool all = false);
+    // Claims `names` now, due or not ("立即查询"), unless another live process holds them.
+    QStringList ClaimNames(const QStringList& names, qint64 now);
     // An answer for a claimed name: recorded, the claim released, the next time set. A
     // change of status or lifecycle is kept in the history and returned.
     std::optional<WatchChange> Record(const QString& name, const CheckAnswer& a, qint64 now);

@@ -22,6 +22,17 @@ WatchRound::~WatchRound()
 bool WatchRound::Start(bool all)
 {
     m_names = m_list.ClaimDue(m_clock(), all);
+    return begin();
+}
+
+bool WatchRound::StartNames(const QStringList& names)
+{
+    m_names = m_list.ClaimNames(names, m_clock());
+    return begin();
+}
+
+bool WatchRound::begin()
+{
     m_open = m_names;
     if (m_names.isEmpty() || !m_checker) {
         // Nothing due: no request, no run in the journal.

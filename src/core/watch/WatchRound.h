@@ -26,6 +26,8 @@ public:
     // Claims what is due and starts asking; false when nothing was due (finished() follows
     // either way, once).
     bool Start(bool all = false);
+    // Asks `names` now, due or not.
+    bool StartNames(const QStringList& names);
     void Stop();
     bool isFinished() const { return m_finished; }
     int asked() const { return int(m_names.size()); }
@@ -37,6 +39,7 @@ signals:
     void finished();
 
 private:
+    bool begin();
     void onAnswer(const QString& name, const CheckAnswer& a);
     void finish();
 

@@ -98,6 +98,19 @@ public:
     void AppendName(const QString& name);
     ResultLists* lists() const { return m_lists; }
 
+    // "关注列表": the watch window. Due names are asked between the user's own runs.
+    void menuWatchClick();
+    // Pop-up "加入关注列表": the selected rows, or the rows "即将释放" shows.
+    void mWatchAddClick();
+    // A round over the watch list: the names given now, else those due. False while a run
+    // or another round is under way, or when nobody can be asked.
+    bool RunWatchRound(const QStringList& names = {});
+    class WatchList* watchList();
+    class TFrmWatch* watchWindow() const { return m_watchWindow; }
+    bool watchRoundRunning() const { return m_watchRound != nullptr; }
+    // Where changes are told (tests give a private bus).
+    void setNotifier(std::unique_ptr<class DesktopNotifier> notifier);
+
     // Navigation, placement, links.
     void GoToNClick();
     void GoToFirstClick();
@@ -233,4 +246,9 @@ private:
     int m_runDepth = 0;
     int m_pauseMs = -1;
     QDate m_today;
+    std::unique_ptr<class WatchList> m_watch;
+    class TFrmWatch* m_watchWindow = nullptr;
+    class WatchRound* m_watchRound = nullptr;
+    std::unique_ptr<class DesktopNotifier> m_notifier;
+    QTimer* tmWatch = nullptr;
 };

@@ -375,6 +375,17 @@ QList<int> ResultLists::selectedRows() const
     return rows;
 }
 
+QList<int> ResultLists::shownRows() const
+{
+    const StringGrid* g = shownGrid();
+    const ResultList l = listOf(g);
+    QList<int> rows;
+    for (int r : g->VisibleRows())
+        if (const int i = m_model->listRow(l, r - 1); i >= 0)
+            rows << i;
+    return rows;
+}
+
 QString ResultLists::shownNames() const
 {
     const StringGrid* g = shownGrid();

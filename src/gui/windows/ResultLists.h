@@ -47,6 +47,8 @@ public:
     QList<int> rowsWith(DomainStatus s) const;
     // The rows selected in sgAll (of the model), in their order.
     QList<int> selectedRows() const;
+    // The model rows the list in front shows now (filtered, "即将释放" applied), in its order.
+    QList<int> shownRows() const;
     // The names the shown list shows, one a line, as the clipboard gets them.
     QString shownNames() const;
     // "保存结果…": the file written, empty when none was. "导出未注册域名": true when written.

@@ -1,0 +1,85 @@
+// The watch list: a round with nothing due, and a round of 500 due names over 20 servers
+// against the pacing limit.
+#include "Bench.h"
+#include "core/registry/RegistryCheck.h"
+#include "core/watch/WatchList.h"
+#include "core/watch/WatchRound.h"
+#include "support/LocalService.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+#include <vector>
+
+namespace {
+// One round at `now`; the wall time in s.
+double round(WatchList& list, const EngineSettings& s, qint64 now)
+{
+    WatchRound r(list, std::make_unique<RegistryChecker>(ServerTable::Default()), s, [now] { return now; });
+    return SecondsOf([&] {
+        QEventLoop loop;
+        QObject::connect(&r, &WatchRound::finished, &loop, &QEventLoop::quit);
+        r.Start();
+        if (!r.isFinished())
+            loop.exec();
+    });
+}
+} // namespace
+
+void BenchWatch()
+{
+    QDir().mkpath(QStringLiteral("watch"));
+    QDir::setCurrent(QStringLiteral("watch"));
+    std::vector<std::unique_ptr<LocalService>> hosts;
+    QJsonObject table;
+    int requests = 0;
+    for (int i = 0; i < 20; ++i) {
+        hosts.push_back(std::make_unique<LocalService>());
+        hosts.back()->start();
+        hosts.back()->setHandler([&requests](const QString& d, const QByteArray&) {
+            ++requests;
+            LocalService::Reply r;
+            r.status = d.startsWith(QLatin1String("nic.")) ? 200 : 404;
+            r.body = "{}";
+            r.delayMs = 20;
+            return r;
+        });
+        table.insert(QStringLiteral("tld%1").arg(i), QJsonObject{{QStringLiteral("rdap"), hosts.back()->baseUrl().toString() + QStringLiteral("/")}});
+    }
+    writeText(QStringLiteral("tld-servers.json"), QJsonDocument(table).toJson());
+    EngineSettings s;
+    s.serverGapMs = 100;
+    s.dnsPrecheck = false;
+    s.proofFile.clear();
+
+    // 10,000 names, none due.
+    QFile::remove(QStringLiteral("idle.db"));
+    WatchList idle(QStringLiteral("idle.db"));
+    idle.Open(nullptr);
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << QStringLiteral("name%1.tld%2").arg(i).arg(i % 20);
+    const qint64 later = QDateTime::currentMSecsSinceEpoch();
+    idle.Add(many, QStringLiteral("bench"), later);
+    requests = 0;
+    Report("watch_round_idle_10k_ms", round(idle, s, later - 1) * 1000, "ms");
+    Report("watch_round_idle_10k_requests", requests, "requests");
+
+    // 500 due names over 20 servers: 25 names a server, plus its three test names.
+    QFile::remove(QStringLiteral("due.db"));
+    WatchList due(QStringLiteral("due.db"));
+    due.Open(nullptr);
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names << QStringLiteral("due%1.tld%2").arg(i).arg(i % 20);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    due.Add(names, QStringLiteral("bench"), now);
+    const double wall = round(due, s, now);
+    const int perServer = 25 + 3;
+    const double limit = (perServer - 1) * 0.1 + perServer * 0.02;
+    Report("watch_round_500_vs_limit_ratio", wall / limit, "ratio");
+    QDir::setCurrent(QStringLiteral(".."));
+}
