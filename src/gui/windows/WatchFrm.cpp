@@ -122,6 +122,8 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_grid->setObjectName(QStringLiteral("sgWatch"));
     m_grid->setModel(m_proxy);
     m_grid->setSortingEnabled(true);
+    m_grid->sortByColumn(WatchModel::ColName, Qt::AscendingOrder);
+    m_grid->setWordWrap(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
@@ -180,6 +182,7 @@ void TFrmWatch::Reload()
 {
     const QStringList selected = SelectedNames();
     m_model->reload();
+    m_grid->resizeColumnsToContents();
     for (const QString& n : selected)
         if (const int r = m_model->rowOf(n); r >= 0)
             m_grid->selectionModel()->select(m_proxy->mapFromSource(m_model->index(r, 0)),
