@@ -461,10 +461,27 @@ TEST_F(Query, OnlyDomainNamesReachTheServiceInTheirAsciiForm)
     for (const QByteArray& t : service.targets())
         EXPECT_EQ(t.count('&'), 0) << t.constData();
     EXPECT_EQ(GridRows(f()->sgUReg, 2), Q({"序号|域名", "1|中文.中国"}));
+    // Lines with a character no name can hold are no rows at all, and the note counts them;
+    // names that only break a domain name's rules are rows that say so.
     const ResultsModel* m = w->findChild<ResultLists*>()->model();
+    ASSERT_EQ(m->size(), 4);
     for (int i = 1; i < m->size(); ++i)
         EXPECT_EQ(m->at(i).status, DomainStatus::BadParameter) << m->at(i).name.toStdString();
-    EXPECT_EQ(f()->sgAll->CellHint(3, 6), QStringLiteral("不支持的域名类型：.zzzz"));
+    EXPECT_EQ(f()->sgAll->CellHint(3, 3), QStringLiteral("不支持的域名类型：.zzzz"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("3 行不是域名，未查询：x&area_domain=y.com、plus+sign.net、free_d.com")))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
+}
+
+// Every line is accounted for: words with spaces between them are not joined into a name, and
+// a line of punctuation does not vanish.
+TEST_F(Query, LinesThatAreNoNamesAreCountedNotAsked)
+{
+    f()->clbDomainType->SetChecked(0, true); // com
+    importNames(QStringLiteral("just some words here\n!!!@@@\nfine\n"));
+    click(f()->sButton3);
+    EXPECT_EQ(service.domains(), Q({"fine.com"}));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("2 行不是域名，未查询：just some words here、!!!@@@")))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
 }
 
 TEST_F(Query, UnansweredChecksCountAsInterfaceFailures)
@@ -849,6 +866,8 @@ TEST_F(Query, TimedOutNamesAreCheckedAgainInPlace)
     EXPECT_EQ(GridRows(f()->sgBusy, 2).mid(1), Q({"1|slow2.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(2)"));
     EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(1)"));
+    // The re-check's own count, and the whole list's free names, each said as what it is.
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("重新查询 2 / 2；全部 4 个中未注册 2"));
 
     // With nothing timed out there is nothing to run.
     service.setAnswers({}, "200 210");
@@ -1036,7 +1055,8 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
     ui::testing::queueInput(path(QStringLiteral("unreg")));
     f()->menuSaveResults->trigger();
     const QJsonObject book = ReadWorkbook(path(QStringLiteral("unreg.xlsx")));
-    const QJsonArray rows = book[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("rows")].toArray();
+    // The sheet is named as the list is, like its Chinese columns.
+    const QJsonArray rows = book[QStringLiteral("sheets")].toObject()[QStringLiteral("未注册域名")].toObject()[QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), f()->sgUReg->RowCount());
     // The window's column names; numbers as numbers, so a spreadsheet sorts 10 after 9.
     EXPECT_EQ(rows[0].toArray().toVariantList(), (QVariantList{QStringLiteral("序号"), QStringLiteral("域名"), QStringLiteral("长度"),
@@ -1050,7 +1070,7 @@ TEST_F(Query, SaveResultsWritesTheChosenListWithItsEvidence)
         EXPECT_EQ(cells[3].toString(), QStringLiteral("尚未注册"));
         EXPECT_EQ(cells[4].toString(), QStringLiteral("服务: 210"));
     }
-    EXPECT_EQ(book[QStringLiteral("sheets")].toObject()[QStringLiteral("results")].toObject()[QStringLiteral("types")].toArray(),
+    EXPECT_EQ(book[QStringLiteral("sheets")].toObject()[QStringLiteral("未注册域名")].toObject()[QStringLiteral("types")].toArray(),
               (QJsonArray{QStringLiteral("n"), QStringLiteral("s")}));
 
     // The whole list as CSV: a byte-order mark, then every row with its evidence.
@@ -1323,4 +1343,25 @@ TEST_F(Query, StopEscAndCloseActInEveryRunState)
             }
         }
     }
+}
+
+// "导出未注册域名" writes the list in the order it is shown.
+TEST_F(Query, TheExportFollowsTheListsSort)
+{
+    service.setAnswers({}, "200 210");
+    importNames(QStringLiteral("bb.com\naaa.com\nc.com"));
+    click(f()->sButton3);
+    w->SortBy(f()->sgUReg, 1);
+    w->SortBy(f()->sgUReg, 1); // a second click: descending
+    WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), m_dir.path());
+    ui::testing::queueInput(path(QStringLiteral("sorted")));
+    ui::testing::queueInput(QStringLiteral("不打开"));
+    f()->menuExport->trigger();
+    const QJsonArray rows = ReadWorkbook(path(QStringLiteral("sorted.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("sgUReg")]
+                                .toObject()[QStringLiteral("rows")]
+                                .toArray();
+    QStringList names;
+    for (const QJsonValue& r : rows)
+        names << r.toArray()[1].toString();
+    EXPECT_EQ(names, Q({"域名", "c.com", "bb.com", "aaa.com"}));
 }

@@ -115,13 +115,16 @@ private:
 
 class XlsxWriter : public ResultWriter {
 public:
-    XlsxWriter(const QString& file, Style style) : m_path(QFile::encodeName(file)), m_style(style)
+    XlsxWriter(const QString& file, Style style, const QString& sheet) : m_path(QFile::encodeName(file)), m_style(style)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go out in order; memory stays flat
         m_wb = workbook_new_opt(m_path.constData(), &options);
         if (m_wb) {
-            m_ws = workbook_add_worksheet(m_wb, "results");
+            // Scripts read "results"; a person reads the list's own name, as its columns are named.
+            const QByteArray name = style == Style::Script ? QByteArrayLiteral("results")
+                                                           : (sheet.isEmpty() ? QStringLiteral("查询结果") : sheet.left(31)).toUtf8();
+            m_ws = workbook_add_worksheet(m_wb, name.constData());
             m_text = workbook_add_format(m_wb);
             format_set_num_format(m_text, "@");
             m_date = workbook_add_format(m_wb);
@@ -207,7 +210,7 @@ bool ResultWriter::FormatOf(const QString& file, Format* format)
     return true;
 }
 
-std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, QString* error, Style style)
+std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, QString* error, Style style, const QString& sheet)
 {
     Format format{};
     if (!FormatOf(file, &format)) {
@@ -226,7 +229,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         probe.close();
         if (!existed)
             probe.remove();
-        auto w = std::make_unique<XlsxWriter>(file, style);
+        auto w = std::make_unique<XlsxWriter>(file, style, sheet);
         if (!w->ok()) {
             *error = QStringLiteral("无法创建文件：%1").arg(file);
             return nullptr;

@@ -31,7 +31,10 @@ public:
 
     // "-" is standard output (CSV). `bom` starts a CSV file with a UTF-8 byte-order mark, so
     // spreadsheet programs read its Chinese text.
-    static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error, Style style = Style::Script);
+    // A workbook's one sheet is "results" for scripts; for the window, `sheet` (the list's own
+    // name), else "查询结果".
+    static std::unique_ptr<ResultWriter> Open(const QString& file, bool bom, QString* error, Style style = Style::Script,
+                                              const QString& sheet = {});
     // Opens a .csv or .jsonl file to go on writing at its end. Its whole rows stay; a last row
     // cut off in the middle (a killed run) is dropped. `names` gets the names of the rows kept.
     // A missing or empty file starts as Open() starts it.

@@ -90,13 +90,15 @@ QString WriteGridsWorkbook(const QList<StringGrid*>& grids, const QString& targe
             lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
             if (!ws)
                 throw ExportError(QStringLiteral("无法添加工作表：%1").arg(grid->Name()));
-            // The grid is read as it stands at each moment: row count once, columns per row.
-            const int rows = grid->RowCount();
+            // The grid is read as it stands at each moment: its rows once, in the order the
+            // list shows them (its sort), columns per row.
+            const QList<int> order = grid->RowsInViewOrder();
+            const int rows = int(order.size());
             for (int r = 0; r < rows; ++r) {
                 ui::ProcessMessages();
                 const int cols = grid->ColCount();
                 for (int c = 0; c < cols; ++c) {
-                    const QString v = grid->Cell(c, r);
+                    const QString v = grid->Cell(c, order[r]);
                     if (v.isEmpty()) {
                         check(worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), text));
                     } else {

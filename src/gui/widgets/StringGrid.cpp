@@ -530,6 +530,26 @@ void StringGrid::SetHeaderRow(bool on)
     applyFixedRows();
 }
 
+QList<int> StringGrid::RowsInViewOrder() const
+{
+    QList<int> rows;
+    const QAbstractItemModel* m = model();
+    const int count = RowCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        if (m_model->isHeader(r))
+            rows << r;
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (const int r = gridRowOf(m->index(i, 0)); r >= 0 && !m_model->isHeader(r))
+            rows << r;
+    if (rows.size() != count) {
+        rows.clear();
+        for (int r = 0; r < count; ++r)
+            rows << r;
+    }
+    return rows;
+}
+
 QList<int> StringGrid::VisibleRows() const
 {
     QList<int> rows;

@@ -143,6 +143,9 @@ public:
     QList<int> SelectedRows() const;
     // The grid rows the view shows, in its order (the header row not counted).
     QList<int> VisibleRows() const;
+    // Every row in the order the view shows them (its sort), header rows first; filtered rows
+    // too. The grid's own order when the view does not show them all.
+    QList<int> RowsInViewOrder() const;
     // Selected rows as tab-separated text, with the column names first (what Ctrl+C copies).
     QString SelectionText() const;
     // Row 0 as a fixed header that never scrolls, with clickable sections (see HeaderClicked).

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 
@@ -280,14 +281,24 @@ void TFrmMain::BuildImportList()
     const int count = doc->blockCount();
     QSet<QString> seen;
     int changed = 0, duplicates = 0, shortened = 0, bare = 0;
+    QStringList notNames; // every line is accounted for: these are said, never asked or joined
     for (int i = 0; i < count; ++i) {
         ui::ProcessMessages();
         if (isStopQuery == 1)
             return;
         const QString raw = DelphiTrim(doc->findBlockByNumber(i).text());
-        const QString line = CleanDomainLine(raw);
-        if (line.isEmpty())
+        if (raw.trimmed().isEmpty())
             continue;
+        const QString line = CleanDomainLine(raw);
+        // Words with spaces between them, only punctuation, a character no name can hold.
+        static const QRegularExpression spaced(QStringLiteral("\\S\\s+\\S"));
+        const bool words = raw.trimmed().contains(spaced);
+        if (line.isEmpty() || words || !std::all_of(line.begin(), line.end(), [](QChar c) {
+                return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.');
+            })) {
+            notNames << raw.trimmed();
+            continue;
+        }
         if (line != raw)
             ++changed;
         // A name under a registrable domain ("blog.example.com") is asked as that domain: the
@@ -320,6 +331,8 @@ void TFrmMain::BuildImportList()
         note << QStringLiteral("去掉重复 %1 个").arg(duplicates);
     if (bare > 0)
         note << QStringLiteral("%1 个不带后缀的名称将加上已勾选的 %2 个类型").arg(bare).arg(suffixes.size());
+    if (!notNames.isEmpty())
+        note << QStringLiteral("%1 行不是域名，未查询：%2").arg(notNames.size()).arg(notNames.mid(0, 3).join(QStringLiteral("、")) + (notNames.size() > 3 ? QStringLiteral(" …") : QString()));
     m_inputNote = note.join(QStringLiteral("，"));
 }
 

@@ -230,6 +230,7 @@ private:
     std::optional<Replaced> m_replaced; // a new run's predecessor, until the run starts
     ResultsModel* m_building = nullptr;  // where a builder writes before the run is agreed to
     bool m_longRunAsked = false;         // the run's names were announced before the lists changed
+    bool m_recheck = false;              // the run asks rows of the lists again (re-check, details)
     QTimer* m_saveInputs = nullptr;
     class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown

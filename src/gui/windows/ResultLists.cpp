@@ -444,7 +444,7 @@ QString ResultLists::saveResults()
     if (file.isEmpty())
         return {};
     QString error;
-    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(file, true, &error, ResultWriter::Style::Window);
+    std::unique_ptr<ResultWriter> writer = ResultWriter::Open(file, true, &error, ResultWriter::Style::Window, lists[*which]);
     if (!writer) {
         ui::ShowMessage(error);
         return {};

@@ -201,7 +201,11 @@ void TFrmMain::StartRun()
 
 void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore)
 {
-    m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
+    // A re-check counts its own rows; the free count is the whole list's, and says so.
+    if (m_recheck)
+        m_panel0->setText(QStringLiteral("重新查询 %1 / %2；全部 %3 个中未注册 %4").arg(done).arg(total).arg(m_lists->model()->size()).arg(freeCount));
+    else
+        m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
     // The estimate rests on this session's pace: answers replayed from the journal took no time.
     const int doneNow = done - doneBefore;
     if (done < total && doneNow > 0) {
@@ -285,6 +289,8 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (!tableWarning.isEmpty())
         ui::ShowMessage(tableWarning);
     m_today = QDate::currentDate(); // the lifecycle's day: asking the clock per answer costs more than the answer
+    m_recheck = inPlace || detailsOnly;
+    auto counted = qScopeGuard([this] { m_recheck = false; });
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
