@@ -1365,3 +1365,25 @@ TEST_F(Query, TheExportFollowsTheListsSort)
         names << r.toArray()[1].toString();
     EXPECT_EQ(names, Q({"域名", "c.com", "bb.com", "aaa.com"}));
 }
+
+// The message line is a line of its own, never a fragment at the window's own size; a click
+// opens this session's notes, newest first.
+TEST_F(Query, NotesAreReadWholeAndKeptInTheLog)
+{
+    w->resize(760, 480);
+    f()->clbDomainType->SetChecked(0, true); // com
+    importNames(QStringLiteral("HTTP://www.Free.com/a\nfree.com\nquill\nwords with spaces\n"));
+    click(f()->sButton3);
+    QLabel* line = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
+    const QString note = line->text();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("整理了 1 行，去掉重复 1 个"))) << note.toStdString();
+    // Its first sentence fits the line's width.
+    const QString first = note.section(QStringLiteral("，"), 0, 0);
+    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(first)) << line->width();
+    EXPECT_FALSE(w->form()->stabar->isAncestorOf(line)) << "not squeezed beside the progress panels";
+    ui::testing::clear();
+    QTest::mouseClick(line, Qt::LeftButton);
+    const QStringList logs = ui::testing::shownTexts(QStringLiteral("log"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs[0].contains(note)) << logs[0].toStdString();
+}

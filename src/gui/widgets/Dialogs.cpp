@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QVBoxLayout>
+#include <QPlainTextEdit>
+#include <QDialog>
 #include <QTextDocument>
 #include <QPushButton>
 #include <QWidget>
@@ -74,6 +77,26 @@ std::optional<QString> nextAnswer()
     return a;
 }
 } // namespace
+
+void ShowLog(const QString& caption, const QString& text)
+{
+    if (state().on) {
+        record(QStringLiteral("log"), caption, text);
+        return;
+    }
+    QDialog box(owner());
+    box.setWindowTitle(caption);
+    box.resize(640, 360);
+    auto* view = new QPlainTextEdit(&box);
+    view->setReadOnly(true);
+    view->setPlainText(text);
+    auto* close = new QPushButton(QStringLiteral("关闭"), &box);
+    QObject::connect(close, &QPushButton::clicked, &box, &QDialog::accept);
+    auto* column = new QVBoxLayout(&box);
+    column->addWidget(view, 1);
+    column->addWidget(close, 0, Qt::AlignRight);
+    box.exec();
+}
 
 QString PlainTip(const QString& text)
 {

@@ -54,12 +54,15 @@ auto Guarded(T* self, void (T::*handler)())
     return [self, handler] { Guard([&] { (self->*handler)(); }); };
 }
 
+// A text to read and copy in a window of its own ("消息记录"), as plain text.
+void ShowLog(const QString& caption, const QString& text);
+
 // A tooltip of text from a server or a file: shown as the text it is, never as markup.
 QString PlainTip(const QString& text);
 
 namespace testing {
 struct Shown {
-    QString kind; // "message", "error", "report", "prompt", "url", "ask"
+    QString kind; // "message", "error", "report", "prompt", "url", "ask", "log"
     QString caption;
     QString text;
 };

@@ -62,6 +62,19 @@ public:
     }
 };
 
+// A batch line as a name, cleaned; empty when it is no name at all: words with spaces between
+// them, only punctuation, or a character no name can hold. Such a line is said, never asked
+// or joined into one.
+QString nameOfLine(const QString& raw)
+{
+    static const QRegularExpression spaced(QStringLiteral("\\S\\s+\\S"));
+    const QString line = CleanDomainLine(raw);
+    if (line.isEmpty() || raw.trimmed().contains(spaced)
+        || !std::all_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.'); }))
+        return {};
+    return line;
+}
+
 // The name of the multi-suffix box cleaned as a batch line is: scheme, "www.", path and case
 // gone. A name that already ends in one of the listed domain types is that name (`whole`),
 // its part before the type the base the ticked types join; any other name with a dot is
@@ -289,13 +302,8 @@ void TFrmMain::BuildImportList()
         const QString raw = DelphiTrim(doc->findBlockByNumber(i).text());
         if (raw.trimmed().isEmpty())
             continue;
-        const QString line = CleanDomainLine(raw);
-        // Words with spaces between them, only punctuation, a character no name can hold.
-        static const QRegularExpression spaced(QStringLiteral("\\S\\s+\\S"));
-        const bool words = raw.trimmed().contains(spaced);
-        if (line.isEmpty() || words || !std::all_of(line.begin(), line.end(), [](QChar c) {
-                return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.');
-            })) {
+        const QString line = nameOfLine(raw);
+        if (line.isEmpty()) {
             notNames << raw.trimmed();
             continue;
         }
@@ -375,7 +383,7 @@ bool TFrmMain::CheckInputs(QWidget* tab)
         QStringList bare; // the first few, to name them
         QTextDocument* doc = m_ui->memImport->document();
         for (int i = 0; i < doc->blockCount(); ++i) {
-            const QString line = CleanDomainLine(doc->findBlockByNumber(i).text());
+            const QString line = nameOfLine(doc->findBlockByNumber(i).text());
             any = any || !line.isEmpty();
             if (!line.isEmpty() && !line.contains(QLatin1Char('.')) && bare.size() < 4)
                 bare << line;

@@ -121,9 +121,14 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_panel2 = new QLabel(this);
     m_panel2->setObjectName(QStringLiteral("stabarPanel2"));
     m_panel2->setTextFormat(Qt::PlainText);
-    // It gives way first: its whole text is in its tooltip.
+    // The message line: a line of its own above the status bar, the whole window wide, so a
+    // note is read whole (wrapping to a second line); a click opens this session's notes.
     m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_ui->stabar->addWidget(m_panel2, 1);
+    m_panel2->setWordWrap(true);
+    m_panel2->setMaximumHeight(2 * m_panel2->fontMetrics().lineSpacing() + 4);
+    m_panel2->setCursor(Qt::PointingHandCursor);
+    m_panel2->installEventFilter(this);
+    m_ui->centralLayout->addWidget(m_panel2);
     auto* legend = new QLabel(this);
     legend->setObjectName(QStringLiteral("stabarLegend"));
     QStringList keys;
@@ -521,6 +526,7 @@ void TFrmMain::UpdateServers(bool quiet)
             WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
             ShowStartupNote(QStringLiteral("更新查询服务器失败（无网络）"));
             m_panel2->setToolTip(ui::PlainTip(r.message));
+            m_messages.prepend({QDateTime::currentDateTime(), r.message}); // the whole of it, in the log
             return;
         }
         ShowStartupNote(r.message);

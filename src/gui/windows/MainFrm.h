@@ -3,6 +3,8 @@
 // shows the three result lists.
 
 #include <QDate>
+#include <QDateTime>
+#include <QPair>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -84,6 +86,10 @@ public:
     // Start-up: a run the window started that did not end is offered to go on.
     void OfferResume();
     void ShowStartupNote(const QString& note);
+    // The message line: the note whole, kept in this session's log with its time.
+    void ShowNote(const QString& text);
+    // "消息记录": this session's notes with their times, newest first, copyable.
+    void ShowMessageLog();
     // Start-up: says so when no server table can be read (and no service is set).
     void CheckServerTable();
     // Pop-up "继续查询": the last run that was stopped or cut short goes on.
@@ -145,6 +151,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void SetStayOnTop(bool on);
@@ -231,6 +238,7 @@ private:
     ResultsModel* m_building = nullptr;  // where a builder writes before the run is agreed to
     bool m_longRunAsked = false;         // the run's names were announced before the lists changed
     bool m_recheck = false;              // the run asks rows of the lists again (re-check, details)
+    QList<QPair<QDateTime, QString>> m_messages; // this session's notes, newest first
     QTimer* m_saveInputs = nullptr;
     class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown

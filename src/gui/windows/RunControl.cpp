@@ -318,8 +318,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         QStringList shown = notes;
         if (!engine.downHosts().isEmpty())
             shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
-        m_panel2->setText(shown.join(QStringLiteral("；")));
-        m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
+        ShowNote(shown.join(QStringLiteral("；")));
     };
     showNotes();
     connect(&engine, &CheckEngine::hostDown, this, showNotes);
@@ -433,6 +432,7 @@ void TFrmMain::ShowStartupNote(const QString& note)
     const QString now = m_panel2->text();
     m_panel2->setText(now.isEmpty() ? note : now + QStringLiteral("；") + note);
     m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
+    m_messages.prepend({QDateTime::currentDateTime(), note});
 }
 
 void TFrmMain::OfferResume()
@@ -768,7 +768,7 @@ void TFrmMain::mWatchAddClick()
     }
     QStringList refused;
     const int added = list->Add(names, QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch(), &refused);
-    m_panel2->setText(QStringLiteral("加入关注列表 %1 个（已在列表中的 %2 个）").arg(added).arg(names.size() - added - refused.size()));
+    ShowNote(QStringLiteral("加入关注列表 %1 个（已在列表中的 %2 个）").arg(added).arg(names.size() - added - refused.size()));
     if (m_watchWindow)
         m_watchWindow->Reload();
 }
@@ -801,8 +801,7 @@ bool TFrmMain::RunWatchRound(const QStringList& names)
         // Told at once, once: a desktop notification, else the status bar.
         const bool told = m_notifier && m_notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name);
         if (!told) {
-            m_panel2->setText(QStringLiteral("关注列表：") + c.text());
-            m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
+            ShowNote(QStringLiteral("关注列表：") + c.text());
         }
         if (m_watchWindow) {
             m_watchWindow->ShowProgress(QStringLiteral("关注列表：") + c.text());
@@ -817,4 +816,31 @@ bool TFrmMain::RunWatchRound(const QStringList& names)
     });
     const bool started = names.isEmpty() ? round->Start() : round->StartNames(names);
     return started || !names.isEmpty();
+}
+
+// --- the message line -----------------------------------------------------------------------
+
+void TFrmMain::ShowNote(const QString& text)
+{
+    m_panel2->setText(text);
+    m_panel2->setToolTip(ui::PlainTip(text));
+    if (!text.isEmpty() && (m_messages.isEmpty() || m_messages.front().second != text))
+        m_messages.prepend({QDateTime::currentDateTime(), text});
+}
+
+void TFrmMain::ShowMessageLog()
+{
+    QStringList lines;
+    for (const auto& [at, text] : std::as_const(m_messages))
+        lines << at.toString(QStringLiteral("HH:mm:ss  ")) + text;
+    ui::ShowLog(QStringLiteral("消息记录"), lines.isEmpty() ? QStringLiteral("这次启动以来还没有消息。") : lines.join(QLatin1Char('\n')));
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_panel2 && e->type() == QEvent::MouseButtonRelease) {
+        ui::Guard([this] { ShowMessageLog(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
