@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QElapsedTimer>
@@ -1352,6 +1353,12 @@ TEST_F(Query, TheExportFollowsTheListsSort)
     importNames(QStringLiteral("bb.com\naaa.com\nc.com"));
     click(f()->sButton3);
     w->SortBy(f()->sgUReg, 1);
+    // The header's arrow points up over rows that grow, as people read it (Qt draws its
+    // ascending order as a down arrow).
+    QStyleOptionHeader shown;
+    shown.sortIndicator = f()->sgUReg->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                                      : QStyleOptionHeader::SortUp;
+    EXPECT_EQ(shown.sortIndicator, QStyleOptionHeader::SortUp);
     w->SortBy(f()->sgUReg, 1); // a second click: descending
     WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), m_dir.path());
     ui::testing::queueInput(path(QStringLiteral("sorted")));

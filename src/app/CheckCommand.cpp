@@ -9,6 +9,7 @@
 #include "core/sources/ZoneFile.h"
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
+#include "gui/widgets/Notifier.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/results/ResultWriter.h"
 #include "core/registry/ServerUpdate.h"
@@ -654,9 +655,13 @@ int runWatch(const QCommandLineParser& p)
         s.dnsConfirmFree = s.dnsPrecheck;
         s.dnsPrecheck = false;
         WatchRound round(list, makeChecker(p, &serviceUrl), s, [] { return QDateTime::currentMSecsSinceEpoch(); });
-        QObject::connect(&round, &WatchRound::changed, &round, [&out](const WatchChange& c) {
+        // --notify: each change also as a desktop notification (the timer's round, say).
+        std::unique_ptr<DesktopNotifier> notifier = p.isSet(QStringLiteral("notify")) ? std::make_unique<DesktopNotifier>() : nullptr;
+        QObject::connect(&round, &WatchRound::changed, &round, [&out, &notifier](const WatchChange& c) {
             out << c.text() << '\n';
             out.flush();
+            if (notifier && !notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name))
+                notifier.reset(); // no notification service: the lines above say it
         });
         QEventLoop loop;
         QObject::connect(&round, &WatchRound::finished, &loop, &QEventLoop::quit);
@@ -699,7 +704,7 @@ int RunCommandLine(int argc, char** argv)
         "  quillmere watch add 域名… | --file F      加入关注列表\n"
         "  quillmere watch remove 域名…              取消关注\n"
         "  quillmere watch list [--out F]           列出关注的域名\n"
-        "  quillmere watch run [--all]              查询到期的关注域名，每个变化写一行"));
+        "  quillmere watch run [--all] [--notify]   查询到期的关注域名，每个变化写一行"));
     p.addPositionalArgument(QStringLiteral("check"), QStringLiteral("查询命令"));
     p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
     p.addOptions({
@@ -727,6 +732,7 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
         {QStringLiteral("all"), QStringLiteral("watch run：每个关注的域名都查询，不论是否到期")},
+        {QStringLiteral("notify"), QStringLiteral("watch run：每个变化也作为桌面通知发出")},
     });
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();

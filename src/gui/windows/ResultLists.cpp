@@ -177,7 +177,9 @@ void ResultLists::sortBy(StringGrid* grid, int column)
         s.ascending = true;
     }
     grid->horizontalHeader()->setSortIndicatorShown(true);
-    grid->horizontalHeader()->setSortIndicator(column, s.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Qt draws its "ascending" indicator pointing down (▼); people read ▲ as ascending, so the
+    // header is told the other order: ▲ over rows that grow, ▼ over rows that shrink.
+    grid->horizontalHeader()->setSortIndicator(column, s.ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     applyViews();
 }
 
