@@ -19,7 +19,9 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QPlainTextEdit>
+#include <QJsonArray>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QEventLoop>
@@ -276,7 +278,8 @@ TEST_F(Watch, TheCommandLinesVerbs)
         loop.exec();
         return std::make_tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));
     };
-    auto [code, out, err] = run({QStringLiteral("add"), QStringLiteral("quill.app"), QStringLiteral("www.other.app"), QStringLiteral("!!!")});
+    auto [code, out, err] = run({QStringLiteral("add"), QStringLiteral("quill.app"), QStringLiteral("www.other.app"), QStringLiteral("!!!"),
+                                 QStringLiteral("--interval-hours"), QStringLiteral("2")});
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("加入关注 2 个\n"));
     EXPECT_TRUE(err.contains(QStringLiteral("1 行不是域名"))) << err.toStdString();
@@ -293,6 +296,18 @@ TEST_F(Watch, TheCommandLinesVerbs)
     ASSERT_EQ(lines.size(), 3) << out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("name,status,lifecycle,expires,release,last_asked,next_asked,last_change,note"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("quill.app,已经注册,正常,2027-06-01,"))) << lines[2].toStdString();
+    // The user's own interval: asked again two hours after the last time.
+    const QDateTime last = QDateTime::fromString(lines[2].section(QLatin1Char(','), 5, 5), QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime next = QDateTime::fromString(lines[2].section(QLatin1Char(','), 6, 6), QStringLiteral("yyyy-MM-dd HH:mm"));
+    EXPECT_EQ(last.secsTo(next), 2 * 3600) << lines[2].toStdString();
+    // A workbook too, all text, with the same rows.
+    std::tie(code, out, err) = run({QStringLiteral("list"), QStringLiteral("--out"), path(QStringLiteral("watch.xlsx"))});
+    EXPECT_EQ(code, 0) << err.toStdString();
+    const QJsonArray book = ReadWorkbook(path(QStringLiteral("watch.xlsx")))[QStringLiteral("sheets")].toObject()[QStringLiteral("watch")]
+                                .toObject()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_EQ(book.size(), 3);
+    EXPECT_EQ(book[2].toArray()[0].toString(), QStringLiteral("quill.app"));
 
     std::tie(code, out, err) = run({QStringLiteral("remove"), QStringLiteral("quill.app")});
     EXPECT_EQ(out, QStringLiteral("取消关注 1 个\n"));
@@ -371,6 +386,10 @@ TEST_F(Watch, TheWindowFollowsNamesAndTellsEachChangeOnce)
     EXPECT_EQ(fake.bodies.size(), 2) << "nothing is told twice";
     watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectRow(0);
     EXPECT_TRUE(watch->findChild<QPlainTextEdit*>(QStringLiteral("memWatchHistory"))->toPlainText().contains(QStringLiteral("→ 尚未注册")));
+    // The user's own interval for the selected name.
+    watch->findChild<QSpinBox*>(QStringLiteral("spWatchInterval"))->setValue(3);
+    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchInterval")), Qt::LeftButton);
+    EXPECT_EQ(w->watchList()->Find(QStringLiteral("quill.app"))->intervalS, 3 * 3600);
     windows.main.reset();
     bus.kill();
     bus.waitForFinished();

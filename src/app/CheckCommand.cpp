@@ -599,6 +599,14 @@ int runWatch(const QCommandLineParser& p)
             throw UsageError{QStringLiteral("watch add 需要域名或 --file")};
         QStringList refused;
         const int added = list.Add(names, p.isSet(QStringLiteral("file")) ? QStringLiteral("file") : QStringLiteral("cli"), now, &refused);
+        // The user's own interval for these names (0: by lifecycle again).
+        if (p.isSet(QStringLiteral("interval-hours"))) {
+            const int hours = intOption(p, QStringLiteral("interval-hours"));
+            if (hours < 0 || hours > 24 * 365)
+                throw UsageError{QStringLiteral("--interval-hours 应在 0–8760 之间")};
+            for (const QString& n : names)
+                list.SetInterval(RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower(), hours * 3600);
+        }
         if (!refused.isEmpty())
             err(QStringLiteral("%1 行不是域名，未加入：%2").arg(refused.size()).arg(refused.mid(0, 5).join(QStringLiteral("、"))));
         out << QStringLiteral("加入关注 %1 个\n").arg(added);
@@ -613,16 +621,29 @@ int runWatch(const QCommandLineParser& p)
     if (verb == QLatin1String("list")) {
         const QString file = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : QStringLiteral("-");
         ResultWriter::Format format{};
-        if (!ResultWriter::FormatOf(file, &format) || format == ResultWriter::Format::Xlsx)
-            throw UsageError{QStringLiteral("watch list 只能写 .csv 或 .jsonl：%1").arg(shown(file))};
-        QFile f;
-        if (!(file == QLatin1String("-") ? f.open(stdout, QIODevice::WriteOnly) : (f.setFileName(file), f.open(QIODevice::WriteOnly))))
-            throw Fault{QStringLiteral("无法写入 %1（%2）").arg(file, f.errorString())};
+        if (!ResultWriter::FormatOf(file, &format))
+            throw UsageError{QStringLiteral("不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(shown(file))};
+        if (format == ResultWriter::Format::Xlsx && file == QLatin1String("-"))
+            throw UsageError{QStringLiteral("工作簿不能写到标准输出")};
         auto when = [](qint64 ms) { return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString(); };
         const bool json = format == ResultWriter::Format::JsonLines;
         const QStringList keys = {QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("lifecycle"), QStringLiteral("expires"),
                                   QStringLiteral("release"), QStringLiteral("last_asked"), QStringLiteral("next_asked"),
                                   QStringLiteral("last_change"), QStringLiteral("note")};
+        if (format == ResultWriter::Format::Xlsx) {
+            // A workbook of text cells, like check's.
+            QList<QStringList> rows{keys};
+            for (const WatchEntry& e : list.All())
+                rows << QStringList{e.name, StatusText(e.status), WatchLifecycleText(e.lifecycle), DateText(e.expires),
+                                    e.release.isValid() ? e.releaseHow + QLatin1Char(' ') + DateText(e.release) : QString(),
+                                    when(e.lastAt), when(e.nextAt), when(e.changedAt), e.note};
+            if (!WriteTextWorkbook(file, QStringLiteral("watch"), rows))
+                throw Fault{QStringLiteral("无法写入 %1").arg(file)};
+            return 0;
+        }
+        QFile f;
+        if (!(file == QLatin1String("-") ? f.open(stdout, QIODevice::WriteOnly) : (f.setFileName(file), f.open(QIODevice::WriteOnly))))
+            throw Fault{QStringLiteral("无法写入 %1（%2）").arg(file, f.errorString())};
         if (!json)
             f.write(keys.join(QLatin1Char(',')).toUtf8() + "\r\n");
         for (const WatchEntry& e : list.All()) {
@@ -733,6 +754,7 @@ int RunCommandLine(int argc, char** argv)
         {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
         {QStringLiteral("all"), QStringLiteral("watch run：每个关注的域名都查询，不论是否到期")},
         {QStringLiteral("notify"), QStringLiteral("watch run：每个变化也作为桌面通知发出")},
+        {QStringLiteral("interval-hours"), QStringLiteral("watch add：这些域名每隔 H 小时查询一次（0 为按生命周期）"), QStringLiteral("H")},
     });
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();

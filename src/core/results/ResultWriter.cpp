@@ -358,3 +358,22 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
     }
     return w;
 }
+
+bool WriteTextWorkbook(const QString& file, const QString& sheet, const QList<QStringList>& rows)
+{
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.constData(), &options);
+    if (!wb)
+        return false;
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.left(31).toUtf8().constData());
+    lxw_format* text = workbook_add_format(wb);
+    format_set_num_format(text, "@");
+    bool ok = ws != nullptr;
+    for (int r = 0; ok && r < rows.size(); ++r)
+        for (int c = 0; ok && c < rows[r].size(); ++c)
+            ok = rows[r][c].isEmpty() ? worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), text) == LXW_NO_ERROR
+                                      : worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), text) == LXW_NO_ERROR;
+    return workbook_close(wb) == LXW_NO_ERROR && ok;
+}

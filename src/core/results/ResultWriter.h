@@ -3,7 +3,9 @@
 // the file's extension. Each row is on disk (CSV, JSON lines) as soon as it is written, so
 // a run that ends early still leaves a valid file.
 
+#include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <memory>
 
@@ -49,6 +51,9 @@ public:
 protected:
     QString m_error;
 };
+
+// A workbook of one sheet whose cells are all text; false when it cannot be written.
+bool WriteTextWorkbook(const QString& file, const QString& sheet, const QList<QStringList>& rows);
 
 struct CheckAnswer;
 class QDate;

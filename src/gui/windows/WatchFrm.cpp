@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -143,6 +144,21 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     remove->setObjectName(QStringLiteral("btnWatchRemove"));
     auto* now = new QPushButton(QStringLiteral("立即查询"), this);
     now->setObjectName(QStringLiteral("btnWatchNow"));
+    // The user's own interval for the selected names; 0 goes back to the lifecycle's.
+    m_interval = new QSpinBox(this);
+    m_interval->setObjectName(QStringLiteral("spWatchInterval"));
+    m_interval->setRange(0, 24 * 365);
+    m_interval->setSuffix(QStringLiteral(" 小时"));
+    m_interval->setSpecialValueText(QStringLiteral("按生命周期"));
+    auto* interval = new QPushButton(QStringLiteral("设定间隔"), this);
+    interval->setObjectName(QStringLiteral("btnWatchInterval"));
+    connect(interval, &QPushButton::clicked, this, [this] {
+        ui::Guard([this] {
+            for (const QString& n : SelectedNames())
+                m_list.SetInterval(n, m_interval->value() * 3600);
+            Reload();
+        });
+    });
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("memWatchHistory"));
     m_history->setReadOnly(true);
@@ -152,6 +168,8 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_filter, 1);
+    top->addWidget(m_interval);
+    top->addWidget(interval);
     top->addWidget(now);
     top->addWidget(remove);
     auto* adding = new QHBoxLayout;

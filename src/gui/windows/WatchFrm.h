@@ -67,4 +67,5 @@ private:
     QPlainTextEdit* m_add;
     QPlainTextEdit* m_history;
     QLabel* m_progress;
+    class QSpinBox* m_interval;
 };
