@@ -23,7 +23,7 @@ ISO = Path("/usr/share/iso-codes/json/iso_3166-1.json")
 EXTRA = ["European Union"]
 
 SOURCE = (
-    "Spec 5 §4 \"Country and Territory Names\" (2013 and later base agreements) withholds \"at All "
+    "Reserved-names schedule, section 4 \"Country and Territory Names\" (2013 and later base agreements) withholds \"at All "
     "Levels\" the names on three lists: 4.1 \"the short form (in English) of all country and "
     "territory names contained on the ISO 3166-1 list\", including the European Union; 4.2 the "
     "UNGEGN Technical Reference Manual, Part III Names of Countries of the World; 4.3 the UN member "
