@@ -55,28 +55,28 @@ void BenchWatch()
     s.dnsPrecheck = false;
     s.proofFile.clear();
 
+    // A fresh store of `count` names spread over the 20 servers, added at `at`.
+    auto fill = [](WatchList& list, const QString& file, const QString& stem, int count, qint64 at) {
+        QFile::remove(file);
+        list.Open(nullptr);
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("%1%2.tld%3").arg(stem).arg(i).arg(i % 20);
+        list.Add(names, QStringLiteral("bench"), at);
+    };
+
     // 10,000 names, none due.
-    QFile::remove(QStringLiteral("idle.db"));
     WatchList idle(QStringLiteral("idle.db"));
-    idle.Open(nullptr);
-    QStringList many;
-    for (int i = 0; i < 10000; ++i)
-        many << QStringLiteral("name%1.tld%2").arg(i).arg(i % 20);
     const qint64 later = QDateTime::currentMSecsSinceEpoch();
-    idle.Add(many, QStringLiteral("bench"), later);
+    fill(idle, QStringLiteral("idle.db"), QStringLiteral("name"), 10000, later);
     requests = 0;
     Report("watch_round_idle_10k_ms", round(idle, s, later - 1) * 1000, "ms");
     Report("watch_round_idle_10k_requests", requests, "requests");
 
     // 500 due names over 20 servers: 25 names a server, plus its three test names.
-    QFile::remove(QStringLiteral("due.db"));
     WatchList due(QStringLiteral("due.db"));
-    due.Open(nullptr);
-    QStringList names;
-    for (int i = 0; i < 500; ++i)
-        names << QStringLiteral("due%1.tld%2").arg(i).arg(i % 20);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    due.Add(names, QStringLiteral("bench"), now);
+    fill(due, QStringLiteral("due.db"), QStringLiteral("due"), 500, now);
     const double wall = round(due, s, now);
     const int perServer = 25 + 3;
     const double limit = (perServer - 1) * 0.1 + perServer * 0.02;

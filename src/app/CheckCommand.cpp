@@ -372,10 +372,10 @@ int runCheck(const QCommandLineParser& p)
     if (p.isSet(QStringLiteral("max-parallel")))
         s.maxParallel = std::clamp(intOption(p, QStringLiteral("max-parallel")), 1, 64);
     // A name DNS settles is never asked at its registry, so it would have no details.
-    // Its "free" is still checked against NS records before it is believed.
-    s.dnsConfirmFree = s.dnsPrecheck && p.isSet(QStringLiteral("details")) && !p.isSet(QStringLiteral("no-dns"));
-    if (p.isSet(QStringLiteral("no-dns")) || p.isSet(QStringLiteral("details")))
+    if (p.isSet(QStringLiteral("no-dns")))
         s.dnsPrecheck = false;
+    if (p.isSet(QStringLiteral("details")))
+        s.AskRegistryFirst();
     const QDate today = QDate::currentDate();
 
     const bool resume = p.isSet(QStringLiteral("resume"));
@@ -671,10 +671,7 @@ int runWatch(const QCommandLineParser& p)
             s.serverGapMs = std::clamp(intOption(p, QStringLiteral("server-gap-ms")), 100, MaxServerGapMs);
         if (p.isSet(QStringLiteral("no-dns")))
             s.dnsPrecheck = false;
-        // Each answer is read with the registry's details: a lifecycle needs them. A free
-        // reading is still checked against NS records.
-        s.dnsConfirmFree = s.dnsPrecheck;
-        s.dnsPrecheck = false;
+        s.AskRegistryFirst(); // a lifecycle needs the registry's details
         WatchRound round(list, makeChecker(p, &serviceUrl), s, [] { return QDateTime::currentMSecsSinceEpoch(); });
         // --notify: each change also as a desktop notification (the timer's round, say).
         std::unique_ptr<DesktopNotifier> notifier = p.isSet(QStringLiteral("notify")) ? std::make_unique<DesktopNotifier>() : nullptr;

@@ -36,6 +36,13 @@ struct EngineSettings {
     // From Config.ini [Main]: ServerGapMs, MaxParallel, DnsPrecheck, DnsParallel, DnsServer,
     // ServiceTimeout, ServerSelfTest. Unreadable values give the default; values out of range are clamped.
     static EngineSettings FromConfig();
+    // Every name goes to its registry, for what the registry tells of it (details, a
+    // lifecycle); DNS, which knows no more than "taken", only checks a "free" reading.
+    void AskRegistryFirst()
+    {
+        dnsConfirmFree = dnsPrecheck;
+        dnsPrecheck = false;
+    }
 };
 
 // The checker a run uses: the service at `serviceUrl` when one is given, else the registries

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -214,13 +215,25 @@ bool WatchList::Open(QString* error)
     }
 }
 
+void WatchList::inTransaction(const std::function<void()>& work)
+{
+    // One writer at a time across processes: what one claims or writes, another sees whole.
+    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        m_db->Commit();
+    } catch (...) {
+        m_db->Rollback();
+        throw;
+    }
+}
+
 int WatchList::Add(const QStringList& names, const QString& from, qint64 now, QStringList* refused)
 {
     if (!m_db)
         return 0;
     int added = 0;
-    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inTransaction([&] {
         TSQLiteStatement insert(*m_db, QStringLiteral("INSERT OR IGNORE INTO watch (name, added_at, added_from, note, asked, next_at,"
                                                       " interval_s, changed_at) VALUES (?, ?, ?, '', 0, ?, 0, 0)"));
         for (const QString& raw : names) {
@@ -242,11 +255,7 @@ int WatchList::Add(const QStringList& names, const QString& from, qint64 now, QS
             insert.Reset();
             added += m_db->Changes() > 0 ? 1 : 0;
         }
-        m_db->Commit();
-    } catch (...) {
-        m_db->Rollback();
-        throw;
-    }
+    });
     return added;
 }
 
@@ -292,7 +301,7 @@ bool WatchList::SetInterval(const QString& name, int seconds)
 
 namespace {
 const QString Columns = QStringLiteral("name, added_at, added_from, note, asked, status, evidence, registrar, created, expires,"
-                                       " lifecycle, release, release_how, last_at, next_at, interval_s, changed_at");
+                                       " lifecycle, release, release_how, last_at, next_at, interval_s, changed_at, first_seen");
 
 WatchEntry entryOf(const TSQLiteStatement& s)
 {
@@ -314,6 +323,7 @@ WatchEntry entryOf(const TSQLiteStatement& s)
     e.nextAt = s.ColumnInt(14);
     e.intervalS = int(s.ColumnInt(15));
     e.changedAt = s.ColumnInt(16);
+    e.firstSeen = QDate::fromString(s.ColumnText(17), Qt::ISODate);
     return e;
 }
 } // namespace
@@ -366,7 +376,7 @@ void WatchList::put(const WatchEntry& e)
 {
     TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = ?, status = ?, evidence = ?, registrar = ?, created = ?,"
                                              " expires = ?, lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?,"
-                                             " interval_s = ?, changed_at = ?, note = ? WHERE name = ?"));
+                                             " interval_s = ?, changed_at = ?, note = ?, first_seen = ? WHERE name = ?"));
     s.BindInt(1, e.asked ? 1 : 0);
     s.BindText(2, e.asked ? StatusKey(e.status) : QString());
     s.BindText(3, e.evidence);
@@ -381,31 +391,28 @@ void WatchList::put(const WatchEntry& e)
     s.BindInt(12, e.intervalS);
     s.BindInt(13, e.changedAt);
     s.BindText(14, e.note);
-    s.BindText(15, e.name);
+    s.BindText(15, DateText(e.firstSeen));
+    s.BindText(16, e.name);
     s.Step();
+}
+
+QStringList WatchList::ClaimDue(qint64 now, bool all)
+{
+    return claim(now, all, nullptr);
 }
 
 QStringList WatchList::ClaimNames(const QStringList& names, qint64 now)
 {
-    QStringList out;
-    const QStringList all = ClaimDue(now, true);
-    for (const QString& n : all)
-        if (names.contains(n))
-            out << n;
-        else
-            Release({n});
-    return out;
+    return claim(now, true, &names);
 }
 
-QStringList WatchList::ClaimDue(qint64 now, bool all)
+QStringList WatchList::claim(qint64 now, bool all, const QStringList* only)
 {
     QStringList out;
     if (!m_db)
         return out;
     const qint64 me = QCoreApplication::applicationPid();
-    // One writer at a time: what one process claims, another does not see as due.
-    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inTransaction([&] {
         TSQLiteStatement due(*m_db, all ? QStringLiteral("SELECT name, claim_pid, claim_at FROM watch")
                                         : QStringLiteral("SELECT name, claim_pid, claim_at FROM watch WHERE next_at <= ?"));
         if (!all)
@@ -414,7 +421,8 @@ QStringList WatchList::ClaimDue(qint64 now, bool all)
             const qint64 pid = due.ColumnInt(1), at = due.ColumnInt(2);
             if (pid != 0 && pid != me && alive(pid) && now - at < ClaimStaleMs)
                 continue; // another round has it
-            out << due.ColumnText(0);
+            if (const QString name = due.ColumnText(0); !only || only->contains(name))
+                out << name;
         }
         TSQLiteStatement claim(*m_db, QStringLiteral("UPDATE watch SET claim_pid = ?, claim_at = ? WHERE name = ?"));
         for (const QString& n : std::as_const(out)) {
@@ -424,11 +432,7 @@ QStringList WatchList::ClaimDue(qint64 now, bool all)
             claim.Step();
             claim.Reset();
         }
-        m_db->Commit();
-    } catch (...) {
-        m_db->Rollback();
-        throw;
-    }
+    });
     return out;
 }
 
@@ -461,27 +465,17 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
             e->created = e->expires = QDate();
         }
         // The first day the name was seen in its present state, for the estimate.
-        QDate firstSeen = change ? today : QDate();
-        if (!change) {
-            TSQLiteStatement s(*m_db, QStringLiteral("SELECT first_seen FROM watch WHERE name = ?"));
-            s.BindText(1, name);
-            if (s.Step())
-                firstSeen = QDate::fromString(s.ColumnText(0), Qt::ISODate);
-        }
-        const auto [release, how] = EstimatedRelease(name, l, a.details, firstSeen);
+        if (change)
+            e->firstSeen = today;
+        const auto [release, how] = EstimatedRelease(name, l, a.details, e->firstSeen);
         e->release = release;
         e->releaseHow = how;
-        TSQLiteStatement seen(*m_db, QStringLiteral("UPDATE watch SET first_seen = ? WHERE name = ?"));
-        seen.BindText(1, DateText(firstSeen));
-        seen.BindText(2, name);
-        seen.Step();
     } else if (!e->asked) {
         e->asked = true; // asked, without an answer yet: the status stays unknown
         e->status = a.status;
     }
     e->nextAt = NextDueAt(*e, now);
-    m_db->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inTransaction([&] {
         put(*e);
         TSQLiteStatement release(*m_db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_at = 0 WHERE name = ?"));
         release.BindText(1, name);
@@ -497,11 +491,7 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
             h.BindText(7, change->evidence);
             h.Step();
         }
-        m_db->Commit();
-    } catch (...) {
-        m_db->Rollback();
-        throw;
-    }
+    });
     return change;
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,7 @@ struct WatchEntry {
     qint64 lastAt = 0, nextAt = 0;
     int intervalS = 0;  // the user's own interval; 0: by lifecycle
     qint64 changedAt = 0; // the last change
+    QDate firstSeen;      // the first day the name was seen in its present state
 };
 
 struct WatchChange {
@@ -105,6 +107,8 @@ public:
 
 private:
     void put(const WatchEntry& e);
+    void inTransaction(const std::function<void()>& work);
+    QStringList claim(qint64 now, bool all, const QStringList* only);
     QString m_path;
     std::unique_ptr<TSQLiteDatabase> m_db;
 };

@@ -294,12 +294,8 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
-    if (detailsOnly) {
-        // DNS knows the name is taken; only the registry tells more. A "free" it tells is still
-        // checked against NS records: DNS may have proved the row taken.
-        settings.dnsConfirmFree = settings.dnsPrecheck;
-        settings.dnsPrecheck = false;
-    }
+    if (detailsOnly)
+        settings.AskRegistryFirst(); // DNS may have proved the row taken: a "free" is checked against it
     if (!resume && !inPlace && !detailsOnly && !m_longRunAsked && !ConfirmLongRun(names, *checker, settings))
         return false;
     m_replaced.reset(); // the run starts: the results it replaces are gone
@@ -788,9 +784,7 @@ bool TFrmMain::RunWatchRound(const QStringList& names)
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
-    // A lifecycle needs the registry's details; a "free" is still checked against NS records.
-    settings.dnsConfirmFree = settings.dnsPrecheck;
-    settings.dnsPrecheck = false;
+    settings.AskRegistryFirst(); // a lifecycle needs the registry's details
     auto* round = new WatchRound(*list, std::move(checker), settings, [] { return QDateTime::currentMSecsSinceEpoch(); }, nullptr, this);
     m_watchRound = round;
     connect(round, &WatchRound::progress, this, [this](int done, int total) {
