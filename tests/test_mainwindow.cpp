@@ -28,6 +28,12 @@
 #include "gui/windows/ResultLists.h"
 #include "gui/widgets/StringGrid.h"
 #include <csignal>
+#include <cmath>
+#include <QHash>
+#include <QTabBar>
+#include "gui/widgets/CheckListBox.h"
+#include "core/results/ResultsModel.h"
+#include "core/verdict/Evidence.h"
 
 #include <QFile>
 #include <QTest>
@@ -322,6 +328,133 @@ TEST_F(MainWindow, EverySkinShowsUntickedBoxesAndTheWholeLegend)
         for (const char* status : {"尚未注册", "已经注册", "查询超时", "接口失败", "参数错误"})
             EXPECT_TRUE(legend->text().contains(QString::fromUtf8(status))) << status;
         EXPECT_GE(legend->width(), legend->sizeHint().width()) << skin.name;
+    }
+}
+} // namespace
+
+namespace {
+// WCAG's relative luminance and contrast ratio.
+double luminance(QRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text's contrast in a rendered area: the background is its most common colour, the text
+// the colour that stands out most among those drawn at full strength (seen several times, so
+// not an edge shade of the glyphs).
+double textContrast(const QImage& img, const QRect& area)
+{
+    QHash<QRgb, int> seen;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++seen[img.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    double best = 1.0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() >= 3)
+            best = std::max(best, contrast(it.key(), background));
+    return best;
+}
+
+// At the size the window opens, in every skin and on every input tab, each button and label
+// shows its whole text inside its tab, and list text (plain, selected, current, each status's
+// colour) stands out from its background by at least 4.5:1.
+TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
+{
+    TFrmMain* w = start();
+    w->resize(760, 480);
+    QCoreApplication::processEvents();
+    ResultsModel* m = w->lists()->model();
+    const struct {
+        const char* name;
+        DomainStatus status;
+    } rows[] = {{"wwwwfree.com", DomainStatus::Free},     {"wwwwtaken.com", DomainStatus::Taken},
+                {"wwwwbusy.com", DomainStatus::TimedOut}, {"wwwwfail.com", DomainStatus::Failed},
+                {"wwwwbad.com", DomainStatus::BadParameter}};
+    for (const auto& r : rows)
+        m->append(QString::fromLatin1(r.name), m->size() + 1);
+    for (int i = 0; i < 5; ++i) {
+        CheckAnswer a;
+        a.status = rows[i].status;
+        m->apply(i, a, ResultsModel::Answer::Run, QDate::currentDate());
+    }
+    m->append(QStringLiteral("wwwwwaiting.com"), m->size() + 1); // not answered yet
+    QCoreApplication::processEvents();
+
+    for (int s = 0; s < ui::SkinCount; ++s) {
+        const ui::SkinInfo& skin = ui::Skins()[s];
+        w->menuSkinClick(skin.value);
+        for (int tab = 0; tab < f()->pageInit->count(); ++tab) {
+            f()->pageInit->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QWidget* page = f()->pageInit->currentWidget();
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisible() || !(qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c)))
+                    continue;
+                if (c->objectName() == QLatin1String("stabarPanel2")) // the message line elides by design
+                    continue;
+                const QString where = QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(skin.name), c->objectName(),
+                                                                           c->property("text").toString());
+                EXPECT_GE(c->width(), c->sizeHint().width()) << qPrintable(where);
+                EXPECT_GE(c->height(), std::min(c->sizeHint().height(), 25)) << qPrintable(where);
+                if (c->parentWidget() == page) {
+                    EXPECT_TRUE(page->rect().contains(c->geometry())) << qPrintable(where) << " lies outside its tab";
+                }
+                if (qobject_cast<QPushButton*>(c) && c->parentWidget() == page) {
+                    const QImage img = c->grab().toImage();
+                    EXPECT_GE(textContrast(img, img.rect().adjusted(3, 3, -3, -3)), 4.5) << qPrintable(where);
+                }
+            }
+            QTabBar* bar = f()->pageInit->tabBar();
+            const QImage img = bar->grab().toImage();
+            EXPECT_GE(textContrast(img, bar->tabRect(tab).adjusted(3, 3, -3, -1)), 4.5) << skin.name << " current tab " << tab;
+        }
+
+        // The type list: an item plain, current and selected, current only.
+        CheckListBox* types = f()->clbDomainType;
+        f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+        types->setFocus();
+        for (int state = 0; state < 3; ++state) {
+            types->clearSelection();
+            types->setCurrentRow(state == 0 ? 1 : 0, state == 1 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+            QCoreApplication::processEvents();
+            const QImage img = types->viewport()->grab().toImage();
+            const QRect item = types->visualItemRect(types->item(0)).intersected(img.rect());
+            EXPECT_GE(textContrast(img, item), 4.5) << skin.name << " type list, state " << state;
+        }
+
+        // The results: every status's colour, a selected row and the current cell.
+        StringGrid* g = f()->sgAll;
+        g->clearSelection();
+        g->setCurrentIndex({});
+        QCoreApplication::processEvents();
+        QImage img = g->viewport()->grab().toImage();
+        for (int r = 1; r <= 6; ++r) {
+            const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
+            EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << " result row " << r;
+        }
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(2, 1));
+        g->selectionModel()->select(g->model()->index(3, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        img = g->viewport()->grab().toImage();
+        for (int r : {2, 3}) {
+            const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
+            EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << (r == 2 ? " current cell" : " selected row");
+        }
     }
 }
 } // namespace

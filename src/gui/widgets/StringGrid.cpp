@@ -304,10 +304,10 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), m_model(new String
     horizontalHeader()->setFont(f);
     // The grids keep their own colours whatever skin the application wears.
     setStyleSheet(QStringLiteral(
-        "QTableView { background-color: #008080; color: #ffff00; gridline-color: #006060;"
+        "QTableView { background-color: %1; color: #ffff00; gridline-color: #007070;"
         " selection-background-color: #000080; selection-color: #ffffff; }"
         "QHeaderView::section { background-color: #ffff00; color: #000000;"
-        " border: 0px; border-right: 1px solid #808000; border-bottom: 1px solid #808000; padding-left: 2px; }"));
+        " border: 0px; border-right: 1px solid #808000; border-bottom: 1px solid #808000; padding-left: 2px; }").arg(QLatin1String(GridBackground)));
 
     connect(m_model, &StringGridModel::flushed, this, &StringGrid::syncView);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::HeaderClicked);

@@ -100,6 +100,10 @@ private:
     bool m_flushPending = false;
 };
 
+// The grids' own background, dark enough that every status colour and the dimmed text of
+// names not yet answered read at 4.5:1 or better.
+inline constexpr char GridBackground[] = "#004c4c";
+
 class StringGrid : public QTableView {
     Q_OBJECT
 public:

@@ -133,7 +133,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     legend->setObjectName(QStringLiteral("stabarLegend"));
     QStringList keys;
     for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::TimedOut, DomainStatus::Failed, DomainStatus::BadParameter})
-        keys << QStringLiteral("<span style=\"background:#008080;color:%1\">■ %2</span>").arg(ResultLists::statusColour(st).name(), StatusText(st));
+        keys << QStringLiteral("<span style=\"background:%1;color:%2\">■ %3</span>").arg(QLatin1String(GridBackground), ResultLists::statusColour(st).name(), StatusText(st));
     legend->setText(keys.join(QLatin1Char(' ')));
     legend->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never cut, in any skin's padding
     m_ui->stabar->addPermanentWidget(legend);
@@ -268,11 +268,14 @@ TFrmMain::TFrmMain(QWidget* parent)
                  {"btnTickCommon", "常用", {QStringLiteral(".com"), QStringLiteral(".net"), QStringLiteral(".org"), QStringLiteral(".cn"),
                                          QStringLiteral(".com.cn"), QStringLiteral(".io"), QStringLiteral(".co"), QStringLiteral(".ai"),
                                          QStringLiteral(".app"), QStringLiteral(".xyz")}}};
+    for (QWidget* b : {m_ui->btnMultiType, m_ui->btnCleanCheckListBox, m_ui->sButton2})
+        b->setProperty("designWidth", b->width());
     int tickX = m_ui->sButton2->geometry().right() + 6;
     for (const auto& t : ticks) {
         auto* b = new QPushButton(QString::fromUtf8(t.text), m_ui->tabMultiSuffix);
         b->setObjectName(QLatin1String(t.name));
         b->setGeometry(tickX, m_ui->sButton2->y(), 50, m_ui->sButton2->height());
+        b->setProperty("designWidth", 50);
         tickX += 56;
         connect(b, &QPushButton::clicked, this, [this, types = t.types] { TickTypes(types); });
     }
@@ -434,6 +437,29 @@ void TFrmMain::FitBatchBox()
                  {m_ui->sLabel7, 453}, {m_ui->cbDomainType, m_comboTypeX}, {m_ui->btnDict, m_btnDictX}};
     for (const auto& r : right)
         r.w->move(r.x + grow, r.w->y());
+    FitMultiSuffixRow();
+}
+
+void TFrmMain::FitMultiSuffixRow()
+{
+    // The buttons keep their whole captions in every skin and stand from the tab's right edge;
+    // the name box takes what is left.
+    QWidget* tab = m_ui->tabMultiSuffix;
+    const QList<QWidget*> buttons = {m_ui->btnMultiType, m_ui->btnCleanCheckListBox, m_ui->sButton2,
+                                     tab->findChild<QWidget*>(QStringLiteral("btnTickAll")),
+                                     tab->findChild<QWidget*>(QStringLiteral("btnTickCommon"))};
+    int x = std::max(tab->width(), m_ui->clbDomainType->geometry().right() + 1) - 3;
+    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it) {
+        QWidget* b = *it;
+        if (!b)
+            continue;
+        const int w = std::max(b->property("designWidth").toInt(), b->sizeHint().width());
+        x -= w;
+        b->setGeometry(x, b->y(), w, b->height());
+        x -= 6;
+    }
+    QWidget* box = m_ui->edDomain;
+    box->resize(std::max(120, x - 6 - box->x()), box->height());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* e)
@@ -588,6 +614,7 @@ void TFrmMain::ApplySkin()
         ui::SetSkin(QLatin1String(s.name));
         for (int j = 0; j < ui::SkinCount; ++j)
             findChild<QAction*>(QLatin1String(ui::Skins()[j].action))->setChecked(j == i);
+        FitBatchBox(); // a skin's padding changes what the buttons need
         return;
     }
 }

@@ -172,6 +172,7 @@ private:
     bool RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace = false);
     void ShowRunState(bool running);
     void FitBatchBox();
+    void FitMultiSuffixRow();
     static void FitDropDown(class QComboBox* box);
     // The inputs and the window's place, kept in Config.ini [Inputs] from one start to the next.
     void SaveInputs();

@@ -331,7 +331,7 @@ QColor ResultLists::statusColour(DomainStatus s)
     switch (s) {
     case DomainStatus::Free: return QColor(0x7c, 0xfc, 0x00);
     case DomainStatus::TimedOut: return QColor(0xff, 0xa0, 0x40);
-    case DomainStatus::Failed: return QColor(0xff, 0x80, 0x80);
+    case DomainStatus::Failed: return QColor(0xff, 0xa0, 0xa0);
     case DomainStatus::BadParameter: return QColor(0xc0, 0xc0, 0xc0);
     default: return QColor(0xff, 0xff, 0x00);
     }
