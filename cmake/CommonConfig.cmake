@@ -33,3 +33,11 @@ if(QUILLMERE_SANITIZE)
     target_link_options(quillmere_common INTERFACE -fsanitize=address,undefined)
   endif()
 endif()
+
+# Coverage for libFuzzer in every library the fuzz targets link; the targets add the driver.
+if(QUILLMERE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUILLMERE_FUZZ needs clang (the fuzz preset uses clang++-14)")
+  endif()
+  target_compile_options(quillmere_common INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,4 +191,53 @@ TEST_F(Results, SavedListsKeepTheirFormat)
     EXPECT_EQ(save(ResultList::TimedOut), head + "1,c.net,1,查询超时,timeout,服务: 213 210,,,,\r\n");
 }
 
+} // namespace
+
+#include "core/results/ResultWriter.h"
+#include <QSet>
+
+namespace {
+// A file written by the writer reads back as it was written, cell for cell, whatever the cells
+// hold (line ends, quotes, text a spreadsheet would run, apostrophes before such text); a
+// resume reads its names from it and finds no row cut off.
+TEST(ResultFiles, RowsReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QList<ResultRow> rows = {
+        {QStringLiteral("1"), QStringLiteral("a.com"), QStringLiteral("1"), QStringLiteral("已经注册"), QStringLiteral("taken"),
+         QStringLiteral("WHOIS x: Registrar:\nExample, \"Inc.\"\r\nline"), QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("2001-02-03"), {}, {}},
+        {QStringLiteral("2"), QStringLiteral("b.com"), QStringLiteral("1"), QStringLiteral("尚未注册"), QStringLiteral("free"),
+         QStringLiteral("'=1+1"), QStringLiteral("''@x"), {}, {}, {}},
+        {QStringLiteral("3"), QStringLiteral("c.com"), QStringLiteral("1"), QStringLiteral("查询超时"), QStringLiteral("timeout"),
+         QStringLiteral("-"), QStringLiteral("'"), {}, {}, QStringLiteral("expiring")},
+    };
+    for (const char* ext : {"csv", "jsonl"}) {
+        const QString file = dir.filePath(QStringLiteral("out.") + QLatin1String(ext));
+        QString error;
+        auto w = ResultWriter::Open(file, true, &error);
+        ASSERT_TRUE(w) << qPrintable(error);
+        for (const ResultRow& r : rows)
+            ASSERT_TRUE(w->Write(r));
+        ASSERT_TRUE(w->Close());
+        w.reset();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        qsizetype whole = -1;
+        const QList<ResultRow> back = ReadResultRows(bytes, QLatin1String(ext) == QLatin1String("jsonl"), &whole);
+        EXPECT_EQ(whole, bytes.size()) << ext;
+        ASSERT_EQ(back.size(), rows.size()) << ext;
+        for (int i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(back[i].name, rows[i].name) << ext;
+            EXPECT_EQ(back[i].evidence, rows[i].evidence) << ext << " row " << i;
+            EXPECT_EQ(back[i].registrar, rows[i].registrar) << ext << " row " << i;
+            EXPECT_EQ(back[i].lifecycle, rows[i].lifecycle) << ext << " row " << i;
+        }
+        QSet<QString> done;
+        ASSERT_TRUE(ResultWriter::Append(file, &done, &error)) << qPrintable(error);
+        EXPECT_EQ(done, (QSet<QString>{QStringLiteral("a.com"), QStringLiteral("b.com")})) << ext;
+        EXPECT_EQ(QFileInfo(file).size(), bytes.size()) << ext << ": nothing was cut";
+    }
+}
 } // namespace

@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libgl-dev dbus-daemon dbus-session-bus-common
   libsqlcipher0 libsqlcipher-dev sqlcipher libsqlite3-0
   libxlsxwriter-dev libc-ares-dev libpsl-dev publicsuffix zlib1g-dev
-  libgtest-dev libgmock-dev googletest
+  libgtest-dev libgmock-dev googletest clang-14 libclang-rt-14-dev
   xvfb xauth fonts-wqy-microhei xdg-utils
   python3 python3-openpyxl openssl
   qt6-translations-l10n lintian appstream man-db

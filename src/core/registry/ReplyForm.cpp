@@ -43,8 +43,7 @@ std::shared_ptr<const ReplyShape> whois::shapeOf(const whois::Lines& lines, cons
     for (int i = 0; i < n; ++i) {
         const qsizetype from = lines.allStart[size_t(i)];
         const qsizetype end = size_t(i + 1) < lines.allStart.size() ? lines.allStart[size_t(i) + 1] - 1 : all.size() - 1;
-        // A line's form shows in its head.
-        QString line = all.mid(from, std::min<qsizetype>(200, end - from)).toLower();
+        QString line = all.mid(from, end - from).toLower();
         // Only the name asked is replaced, in its ASCII and Unicode spellings: its bare label
         // ("status" of status.de) is a word like any other elsewhere in the reply.
         if (!ace.isEmpty()) {
@@ -54,6 +53,9 @@ std::shared_ptr<const ReplyShape> whois::shapeOf(const whois::Lines& lines, cons
                 line.replace(unicodeLow, QStringLiteral("{n}"));
             shape->echoesName = shape->echoesName || had;
         }
+        // A line's form shows in its head; cut after the name is replaced, so the head is the
+        // same however long the name's spelling is.
+        line.truncate(200);
         if (!line.trimmed().isEmpty())
             ++shape->lines;
         QString reduced;

@@ -80,7 +80,12 @@ bool lineHasName(const Lines& lines, int i, const QString& ace, const QString& u
     for (const QString& form : {ace, unicode.toLower()}) {
         if (form.isEmpty())
             continue;
-        for (qsizetype k = line.indexOf(form); k >= 0; k = line.indexOf(form, k + 1)) {
+        // A Unicode name may be printed in capitals of its own ("MÜNCHEN.DE"): those lines are
+        // searched ignoring case; the indexes are the same in both.
+        const bool ascii = std::all_of(form.begin(), form.end(), [](QChar c) { return c.unicode() < 128; });
+        const QStringView raw = QStringView(lines.all).mid(from, line.size());
+        auto next = [&](qsizetype at) { return ascii ? line.indexOf(form, at) : raw.indexOf(form, at, Qt::CaseInsensitive); };
+        for (qsizetype k = next(0); k >= 0; k = next(k + 1)) {
             const qsizetype after = k + form.size();
             if ((k == 0 || !inName(line.at(k - 1))) && (after >= line.size() || !inName(line.at(after)) || line.at(after) == QLatin1Char('.'))) {
                 known = 1;

@@ -260,37 +260,85 @@ ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, con
                      DateText(a.details.expires), LifecycleKey(LifecycleOf(a.details, today))};
 }
 
-namespace {
-// The fields of one CSV line as this writer writes them (quotes doubled inside quotes).
-QStringList csvFields(const QString& line)
+QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* whole)
 {
-    QStringList out;
-    QString cur;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                cur += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
+    QList<ResultRow> rows;
+    qsizetype end = 0;
+    auto rowOf = [](const QStringList& f) {
+        return ResultRow{f.value(0), f.value(1), f.value(2), f.value(3), f.value(4),
+                         f.value(5), f.value(6), f.value(7), f.value(8), f.value(9)};
+    };
+    const bool bom = data.startsWith("\xEF\xBB\xBF");
+    if (json) {
+        // JSON escapes line ends inside strings: each line is one row.
+        end = data.lastIndexOf('\n') + 1;
+        for (QByteArray line : data.left(end).split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.startsWith("\xEF\xBB\xBF"))
+                line.remove(0, 3);
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            QStringList f;
+            for (const char* key : Header) {
+                const QJsonValue v = o.value(QLatin1String(key));
+                f << (v.isDouble() ? QString::number(v.toInteger()) : v.toString());
+            }
+            rows << rowOf(f);
+        }
+    } else {
+        // CSV: a quoted cell may hold line ends; a row ends at a line end outside quotes.
+        // Read by bytes (the marks are ASCII), so `whole` counts the file's own bytes.
+        QList<QByteArray> fields;
+        QByteArray cur;
+        bool quoted = false, wasQuoted = false, header = true;
+        for (qsizetype i = bom ? 3 : 0; i < data.size(); ++i) {
+            const char c = data[i];
+            if (quoted) {
+                if (c == '"' && i + 1 < data.size() && data[i + 1] == '"') {
+                    cur += c;
+                    ++i;
+                } else if (c == '"') {
+                    quoted = false;
+                } else {
+                    cur += c;
+                }
+            } else if (c == '"') {
+                quoted = wasQuoted = true;
+            } else if (c == ',') {
+                fields << cur;
+                cur.clear();
+                wasQuoted = false;
+            } else if (c == '\n') {
+                if (!wasQuoted && cur.endsWith('\r'))
+                    cur.chop(1);
+                fields << cur;
+                cur.clear();
+                wasQuoted = false;
+                end = i + 1;
+                if (fields.size() == 1 && fields.front().isEmpty()) {
+                    fields.clear();
+                    continue;
+                }
+                QStringList f;
+                for (const QByteArray& b : std::as_const(fields))
+                    f << FormulaText(QString::fromUtf8(b));
+                if (!header)
+                    rows << rowOf(f);
+                header = false;
+                fields.clear();
+            } else if (c == '\r' && wasQuoted) {
+                // the row's own line end after a quoted cell
             } else {
                 cur += c;
             }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
         }
     }
-    out << cur;
-    return out;
+    if (whole)
+        *whole = end;
+    return rows;
 }
-} // namespace
 
 std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QString>* names, QString* error)
 {
@@ -306,16 +354,17 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
         *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
-    QByteArray all = f->readAll();
-    // A row is whole once its line end is on disk; anything after the last one was cut off.
-    const qsizetype end = all.lastIndexOf('\n') + 1;
-    all.truncate(end);
+    const bool json = format == Format::JsonLines;
+    qsizetype end = 0;
+    const QByteArray all = f->readAll();
+    const QList<ResultRow> rows = ReadResultRows(all, json, &end);
+    // A row is whole once its line end (outside quotes) is on disk; anything after the last
+    // one was cut off.
     if (!f->resize(end) || !f->seek(end)) {
         *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
-    const bool json = format == Format::JsonLines;
-    bool header = json;
+    const bool header = json || !all.left(end).trimmed().isEmpty();
     // A name is done when its last row holds a final answer; a later row replaces an earlier one.
     QHash<QString, bool> final;
     auto isFinal = [](const QString& key, const QString& status) {
@@ -324,30 +373,9 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
                 return true;
         return false;
     };
-    for (QByteArray line : all.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("\xEF\xBB\xBF"))
-            line.remove(0, 3);
-        if (line.isEmpty())
-            continue;
-        if (json) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            const QString name = o.value(QStringLiteral("name")).toString();
-            if (!name.isEmpty())
-                final.insert(name, isFinal(o.value(QStringLiteral("key")).toString(), o.value(QStringLiteral("status")).toString()));
-            continue;
-        }
-        const QStringList fields = csvFields(QString::fromUtf8(line));
-        if (!header) {
-            header = true; // the column names
-            continue;
-        }
-        QString name = fields.value(1);
-        if (name.size() > 1 && name.front() == QLatin1Char('\'') && LooksLikeFormula(name.mid(1)))
-            name.remove(0, 1);
-        final.insert(name, isFinal(fields.value(4), fields.value(3)));
-    }
+    for (const ResultRow& r : rows)
+        if (!r.name.isEmpty())
+            final.insert(r.name, isFinal(r.key, r.status));
     for (auto it = final.cbegin(); it != final.cend(); ++it)
         if (it.value())
             names->insert(it.key());

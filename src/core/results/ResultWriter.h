@@ -52,6 +52,11 @@ protected:
     QString m_error;
 };
 
+// The rows of a .csv or .jsonl file the script style wrote, in order (a CSV file's first row
+// is its column names). `whole` gets the length of the part that ends with a whole row: what
+// follows it was cut off, and is not read.
+QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* whole = nullptr);
+
 // A workbook of one sheet whose cells are all text; false when it cannot be written.
 bool WriteTextWorkbook(const QString& file, const QString& sheet, const QList<QStringList>& rows);
 

@@ -529,6 +529,18 @@ QString RunJournal::failure() const
     return m_writer->error;
 }
 
+void RunJournal::readFailed(const std::exception& e) const
+{
+    // A journal damaged past what its check sees: what was read stands, nothing more is
+    // recorded, and failure() says why.
+    if (!m_writer)
+        return;
+    std::lock_guard<std::mutex> g(m_writer->lock);
+    if (m_writer->error.isEmpty())
+        m_writer->error = QStringLiteral("进度记录文件读不出：%1").arg(QString::fromUtf8(e.what()));
+    m_failed.store(true);
+}
+
 std::optional<JournalRun> RunJournal::runWhere(const QString& where, const QStringList& args) const
 {
     const QList<JournalRun> runs = runsWhere(where, args, 1);
@@ -541,30 +553,34 @@ QList<JournalRun> RunJournal::runsWhere(const QString& where, const QStringList&
     QList<JournalRun> out;
     if (!m_read)
         return out;
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
-                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
-                                               " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1),"
-                                               " owner, heartbeat, started, input FROM runs WHERE ")
-                                    + where + QStringLiteral(" ORDER BY started DESC, id DESC"));
-    for (int i = 0; i < args.size(); ++i)
-        s.BindText(i + 1, args[i]);
-    while (out.size() < limit && s.Step()) {
-        // A run another process is writing right now is that process's: never offered here.
-        const QString owner = s.ColumnText(8);
-        if (owner != ownerId() && ownerAlive(owner, s.ColumnInt(9)))
-            continue;
-        JournalRun r;
-        r.id = s.ColumnInt(0);
-        r.source = s.ColumnText(1);
-        r.settings = s.ColumnText(2);
-        r.fingerprint = s.ColumnText(3);
-        r.state = s.ColumnText(4);
-        r.total = int(s.ColumnInt(5));
-        r.answered = int(s.ColumnInt(6));
-        r.freeCount = int(s.ColumnInt(7));
-        r.started = s.ColumnInt(10);
-        r.input = s.ColumnText(11);
-        out.append(r);
+    try {
+        TSQLiteStatement s(*m_read, QStringLiteral("SELECT id, source, settings, fingerprint, state, total,"
+                                                   " (SELECT count(*) FROM answers a WHERE a.run = runs.id),"
+                                                   " (SELECT count(*) FROM answers a WHERE a.run = runs.id AND a.list_free = 1),"
+                                                   " owner, heartbeat, started, input FROM runs WHERE ")
+                                        + where + QStringLiteral(" ORDER BY started DESC, id DESC"));
+        for (int i = 0; i < args.size(); ++i)
+            s.BindText(i + 1, args[i]);
+        while (out.size() < limit && s.Step()) {
+            // A run another process is writing right now is that process's: never offered here.
+            const QString owner = s.ColumnText(8);
+            if (owner != ownerId() && ownerAlive(owner, s.ColumnInt(9)))
+                continue;
+            JournalRun r;
+            r.id = s.ColumnInt(0);
+            r.source = s.ColumnText(1);
+            r.settings = s.ColumnText(2);
+            r.fingerprint = s.ColumnText(3);
+            r.state = s.ColumnText(4);
+            r.total = int(s.ColumnInt(5));
+            r.answered = int(s.ColumnInt(6));
+            r.freeCount = int(s.ColumnInt(7));
+            r.started = s.ColumnInt(10);
+            r.input = s.ColumnText(11);
+            out.append(r);
+        }
+    } catch (const std::exception& e) {
+        readFailed(e);
     }
     return out;
 }
@@ -606,11 +622,15 @@ QList<JournalName> RunJournal::Names(qint64 run) const
     QList<JournalName> out;
     if (!m_read)
         return out;
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name, number, length FROM names WHERE run = ? ORDER BY row"));
-    s.BindText(1, num(run));
-    QString length; // a few lengths over and over
-    while (s.Step())
-        out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3, length)});
+    try {
+        TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, name, number, length FROM names WHERE run = ? ORDER BY row"));
+        s.BindText(1, num(run));
+        QString length; // a few lengths over and over
+        while (s.Step())
+            out.append(JournalName{int(s.ColumnInt(0)), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3, length)});
+    } catch (const std::exception& e) {
+        readFailed(e);
+    }
     return out;
 }
 
@@ -620,41 +640,45 @@ QList<JournalAnswer> RunJournal::Answers(qint64 run) const
     QList<JournalAnswer> out;
     if (!m_read)
         return out;
-    // Read in the table's own order and sorted here: cheaper than walking the time index.
-    TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, seq, status, list_free, list_timeout, source, server, detail,"
-                                               " registrar, created, expires, changed, lifecycle, statuses"
-                                               " FROM answers WHERE run = ?"));
-    s.BindText(1, num(run));
     std::vector<std::pair<qint64, JournalAnswer>> rows;
-    // Most columns repeat from row to row (status, server, evidence, dates): shared, not copied.
-    QString last[14];
-    QDate lastDate[3];
-    while (s.Step()) {
-        JournalAnswer j;
-        j.row = int(s.ColumnInt(0));
-        CheckAnswer& a = j.answer;
-        a.status = StatusOfKey(s.ColumnText(2, last[2]));
-        a.listFree = s.ColumnInt(3) != 0;
-        a.listTimedOut = s.ColumnInt(4) != 0;
-        a.evidence = Evidence{sourceOfKey(s.ColumnText(5, last[5])), s.ColumnText(6, last[6]), s.ColumnText(7, last[7])};
-        a.details.registrar = s.ColumnText(8, last[8]);
-        QDate* dates[] = {&a.details.created, &a.details.expires, &a.details.changed};
-        for (int k = 0; k < 3; ++k) {
-            const QString before = last[9 + k];
-            const QString text = s.ColumnText(9 + k, last[9 + k]);
-            if (text.isEmpty())
-                continue;
-            if (text.constData() != before.constData())
-                lastDate[k] = QDate::fromString(text, Qt::ISODate);
-            *dates[k] = lastDate[k];
+    try {
+        // Read in the table's own order and sorted here: cheaper than walking the time index.
+        TSQLiteStatement s(*m_read, QStringLiteral("SELECT row, seq, status, list_free, list_timeout, source, server, detail,"
+                                                   " registrar, created, expires, changed, lifecycle, statuses"
+                                                   " FROM answers WHERE run = ?"));
+        s.BindText(1, num(run));
+        // Most columns repeat from row to row (status, server, evidence, dates): shared, not copied.
+        QString last[14];
+        QDate lastDate[3];
+        while (s.Step()) {
+            JournalAnswer j;
+            j.row = int(s.ColumnInt(0));
+            CheckAnswer& a = j.answer;
+            a.status = StatusOfKey(s.ColumnText(2, last[2]));
+            a.listFree = s.ColumnInt(3) != 0;
+            a.listTimedOut = s.ColumnInt(4) != 0;
+            a.evidence = Evidence{sourceOfKey(s.ColumnText(5, last[5])), s.ColumnText(6, last[6]), s.ColumnText(7, last[7])};
+            a.details.registrar = s.ColumnText(8, last[8]);
+            QDate* dates[] = {&a.details.created, &a.details.expires, &a.details.changed};
+            for (int k = 0; k < 3; ++k) {
+                const QString before = last[9 + k];
+                const QString text = s.ColumnText(9 + k, last[9 + k]);
+                if (text.isEmpty())
+                    continue;
+                if (text.constData() != before.constData())
+                    lastDate[k] = QDate::fromString(text, Qt::ISODate);
+                *dates[k] = lastDate[k];
+            }
+            const qint64 flags = s.ColumnInt(12);
+            a.details.redemption = flags & 1;
+            a.details.pendingDelete = flags & 2;
+            const QString statuses = s.ColumnText(13, last[13]);
+            if (!statuses.isEmpty())
+                a.details.statuses = statuses.split(QLatin1Char('\n'));
+            rows.emplace_back(s.ColumnInt(1), std::move(j));
         }
-        const qint64 flags = s.ColumnInt(12);
-        a.details.redemption = flags & 1;
-        a.details.pendingDelete = flags & 2;
-        const QString statuses = s.ColumnText(13, last[13]);
-        if (!statuses.isEmpty())
-            a.details.statuses = statuses.split(QLatin1Char('\n'));
-        rows.emplace_back(s.ColumnInt(1), std::move(j));
+    } catch (const std::exception& e) {
+        readFailed(e);
     }
     std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     out.reserve(qsizetype(rows.size()));

@@ -95,13 +95,14 @@ public:
 private:
     struct Writer;
     void sync() const;
+    void readFailed(const std::exception& e) const;
     std::optional<JournalRun> runWhere(const QString& where, const QStringList& args) const;
     QList<JournalRun> runsWhere(const QString& where, const QStringList& args, int limit) const;
 
     QString m_path;
     std::unique_ptr<class TSQLiteDatabase> m_read; // this thread's connection, for reading
     std::unique_ptr<Writer> m_writer;
-    std::atomic<bool> m_failed{false};
+    mutable std::atomic<bool> m_failed{false}; // a read may find the file damaged too
     bool m_refused = false;
 };
 

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -379,8 +380,10 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
     std::condition_variable changed;
     std::deque<Block> full;
     std::vector<std::vector<char>> spare;
+    // A small file needs no large blocks (lines cut between blocks are carried over anyway).
+    const size_t chunk = size_t(std::clamp<qint64>(info.size(), 64 << 10, qint64(ChunkBytes)));
     for (int k = 0; k < 3; ++k)
-        spare.emplace_back(ChunkBytes);
+        spare.emplace_back(chunk);
     bool quit = false;
     std::thread inflater([&] {
         for (;;) {

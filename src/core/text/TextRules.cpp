@@ -58,7 +58,14 @@ QString CleanDomainLine(const QString& line)
     s.truncate(cut);
     if (const qsizetype at = s.lastIndexOf(QLatin1Char('@')); at >= 0)
         s.remove(0, at + 1);
-    if (const qsizetype colon = s.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+    auto chopDots = [&s] {
+        while (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    };
+    chopDots();
+    // A port follows the host's only colon; a line with more is no host and port, and stays
+    // as it is (cleaning it again must not find another port).
+    if (const qsizetype colon = s.indexOf(QLatin1Char(':')); colon >= 0 && colon == s.lastIndexOf(QLatin1Char(':'))) {
         bool digits = colon + 1 < s.size();
         for (qsizetype i = colon + 1; i < s.size(); ++i)
             digits = digits && s[i].isDigit();
@@ -68,10 +75,9 @@ QString CleanDomainLine(const QString& line)
     for (QChar& c : s)
         if (c.unicode() >= 'A' && c.unicode() <= 'Z')
             c = QChar(ushort(c.unicode() + 32));
-    if (s.startsWith(QLatin1String("www.")) && s.count(QLatin1Char('.')) > 1)
+    while (s.startsWith(QLatin1String("www.")) && s.count(QLatin1Char('.')) > 1)
         s.remove(0, 4);
-    while (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
+    chopDots();
     return s;
 }
 
@@ -82,5 +88,17 @@ bool LooksLikeFormula(const QString& cell)
 
 QString FormulaSafe(const QString& cell)
 {
-    return LooksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
+    // A cell that already starts with apostrophes before a formula gets one more, so that
+    // reading back (FormulaText) takes exactly one off and gives the cell as it was.
+    qsizetype quotes = 0;
+    while (quotes < cell.size() && cell[quotes] == QLatin1Char('\''))
+        ++quotes;
+    return LooksLikeFormula(cell.mid(quotes)) ? QLatin1Char('\'') + cell : cell;
+}
+
+QString FormulaText(const QString& cell)
+{
+    if (cell.startsWith(QLatin1Char('\'')) && FormulaSafe(cell.mid(1)) == cell)
+        return cell.mid(1);
+    return cell;
 }

@@ -19,4 +19,6 @@ QString CleanDomainLine(const QString& line);
 // A cell as text a spreadsheet will not run: one that starts with =, +, - or @ gets a leading
 // apostrophe, as CSV cells do (server text such as a registrar's name is outside text).
 QString FormulaSafe(const QString& cell);
+// The cell FormulaSafe was given: FormulaText(FormulaSafe(x)) == x.
+QString FormulaText(const QString& cell);
 bool LooksLikeFormula(const QString& cell);
