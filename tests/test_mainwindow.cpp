@@ -31,6 +31,7 @@
 #include <cmath>
 #include <QHash>
 #include <QTabBar>
+#include <QRegularExpression>
 #include "gui/widgets/CheckListBox.h"
 #include "core/results/ResultsModel.h"
 #include "core/verdict/Evidence.h"
@@ -329,6 +330,51 @@ TEST_F(MainWindow, EverySkinShowsUntickedBoxesAndTheWholeLegend)
             EXPECT_TRUE(legend->text().contains(QString::fromUtf8(status))) << status;
         EXPECT_GE(legend->width(), legend->sizeHint().width()) << skin.name;
     }
+}
+} // namespace
+
+namespace {
+// At the size the window opens, each kind of note shows its whole first sentence on the
+// message line (wrapped, never cut to a fragment), and 消息记录 keeps every one.
+TEST_F(MainWindow, EveryKindOfNoteShowsItsFirstSentenceWhole)
+{
+    TFrmMain* w = start();
+    w->resize(760, 480);
+    QCoreApplication::processEvents();
+    auto* line = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
+    ASSERT_TRUE(line);
+    const char* const notes[] = {
+        "更新查询服务器失败（无网络）",
+        "整理了 8 行，2 个子域名改为查询其可注册的域名，去掉重复 3 个，3 个不带后缀的名称将加上已勾选的 5 个类型，3 行不是域名，未查询：just some words here、!!!@@@、a b",
+        "另一个窗口正在使用进度记录：本窗口不继续它的查询",
+        "/home/user/下载/zones/very/long/folder/name/com.zone.gz: 找不到区域文件",
+    };
+    for (const char* n : notes) {
+        const QString note = QString::fromUtf8(n);
+        w->ShowNote(note);
+        QCoreApplication::processEvents();
+        // The first sentence, wrapped at the line's width, fits in the lines shown; and the
+        // grab shows ink down to its last line.
+        const QString first = note.section(QRegularExpression(QStringLiteral("[，；]")), 0, 0);
+        const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 1000),
+                                                               Qt::TextWordWrap, first);
+        EXPECT_GE(line->contentsRect().height(), needed.height()) << n;
+        // Grabbed through the window, so the line shows on its background as people see it.
+        const QImage img = w->grab(QRect(line->mapTo(w, QPoint(0, 0)), line->size())).toImage();
+        const QRgb background = img.pixel(img.width() - 1, img.height() - 1);
+        int lastInk = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (distance(img.pixel(x, y), background) > 200)
+                    lastInk = y;
+        EXPECT_GE(lastInk, needed.height() - line->fontMetrics().lineSpacing() + line->fontMetrics().ascent() / 2) << n;
+    }
+    ui::testing::clear();
+    QTest::mouseClick(line, Qt::LeftButton);
+    const QStringList logs = ui::testing::shownTexts(QStringLiteral("log"));
+    ASSERT_EQ(logs.size(), 1);
+    for (const char* n : notes)
+        EXPECT_TRUE(logs[0].contains(QString::fromUtf8(n))) << n;
 }
 } // namespace
 
