@@ -68,8 +68,19 @@ void roundTrip(const QByteArray& bytes)
         const QList<ResultRow> back = ReadResultRows(written, json, &whole);
         FUZZ_CHECK(whole == written.size(), "every written row is whole");
         FUZZ_CHECK(back.size() == rows.size(), "every written row reads back");
-        for (int i = 0; i < rows.size(); ++i)
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!sameRow(back[i], rows[i])) {
+                const ResultRow& a = rows[i];
+                const ResultRow& b = back[i];
+                const QString w[] = {a.number, a.name, a.length, a.status, a.key, a.evidence, a.registrar, a.created, a.expires, a.lifecycle};
+                const QString r[] = {b.number, b.name, b.length, b.status, b.key, b.evidence, b.registrar, b.created, b.expires, b.lifecycle};
+                for (int k = 0; k < 10; ++k)
+                    if (w[k] != r[k])
+                        std::fprintf(stderr, "%s row %d cell %d: wrote %s, read %s\n", json ? "jsonl" : "csv", i, k,
+                                     w[k].toUtf8().toHex(' ').constData(), r[k].toUtf8().toHex(' ').constData());
+            }
             FUZZ_CHECK(sameRow(back[i], rows[i]), "a row reads back as it was written");
+        }
         QFile::remove(file);
     }
 }

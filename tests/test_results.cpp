@@ -209,7 +209,7 @@ TEST(ResultFiles, RowsReadBackAsWritten)
         {QStringLiteral("2"), QStringLiteral("b.com"), QStringLiteral("1"), QStringLiteral("尚未注册"), QStringLiteral("free"),
          QStringLiteral("'=1+1"), QStringLiteral("''@x"), {}, {}, {}},
         {QStringLiteral("3"), QStringLiteral("c.com"), QStringLiteral("1"), QStringLiteral("查询超时"), QStringLiteral("timeout"),
-         QStringLiteral("-"), QStringLiteral("'"), {}, {}, QStringLiteral("expiring")},
+         QString(QChar(0xFEFF)) + QStringLiteral("-"), QStringLiteral("'"), {}, {}, QStringLiteral("expiring")},
     };
     for (const char* ext : {"csv", "jsonl"}) {
         const QString file = dir.filePath(QStringLiteral("out.") + QLatin1String(ext));

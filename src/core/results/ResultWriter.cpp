@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <cstdio>
 #include <iterator>
 #include <xlsxwriter.h>
@@ -80,7 +81,9 @@ public:
                                 {QStringLiteral("key"), row.key},           {QStringLiteral("evidence"), row.evidence},
                                 {QStringLiteral("registrar"), row.registrar}, {QStringLiteral("created"), row.created},
                                 {QStringLiteral("expires"), row.expires},   {QStringLiteral("lifecycle"), row.lifecycle}};
-            return put(QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n");
+            // A string that starts with U+FEFF would lose it to the reader, which takes it for
+            // a byte-order mark; escaped, it reads back as written.
+            return put(QJsonDocument(o).toJson(QJsonDocument::Compact).replace("\xEF\xBB\xBF", "\\ufeff") + "\n");
         }
         QByteArray line;
         const QStringList f = fieldsOf(row, m_style);
@@ -322,8 +325,11 @@ QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* wh
                     continue;
                 }
                 QStringList f;
-                for (const QByteArray& b : std::as_const(fields))
-                    f << FormulaText(QString::fromUtf8(b));
+                for (const QByteArray& b : std::as_const(fields)) {
+                    // A cell's own leading U+FEFF is text: kept, as the writer wrote it.
+                    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+                    f << FormulaText(utf8.decode(b));
+                }
                 if (!header)
                     rows << rowOf(f);
                 header = false;
