@@ -39,11 +39,16 @@ std::shared_ptr<const ReplyShape> whois::shapeOf(const whois::Lines& lines, cons
     const QString& all = lines.all;
     static const QRegularExpression field(QStringLiteral("^(\\[[^\\]]{1,40}\\]|[^:\\[\\]]{1,40}?:)\\s*(.*)$"));
     const QString unicodeLow = unicode.toLower();
+    const qsizetype longest = std::max(ace.size(), unicodeLow.size());
+    const qsizetype headChars = 200 + (200 / 3 + 1) * longest + longest;
     const int n = std::min(lines.count, ShapeLines);
     for (int i = 0; i < n; ++i) {
         const qsizetype from = lines.allStart[size_t(i)];
         const qsizetype end = size_t(i + 1) < lines.allStart.size() ? lines.allStart[size_t(i) + 1] - 1 : all.size() - 1;
-        QString line = all.mid(from, end - from).toLower();
+        // Enough of the line that, with the name replaced, its head is whole however long the
+        // name's spelling (each spelling of `longest` characters becomes three), not the whole
+        // of a megabyte line.
+        QString line = all.mid(from, std::min(end - from, headChars)).toLower();
         // Only the name asked is replaced, in its ASCII and Unicode spellings: its bare label
         // ("status" of status.de) is a word like any other elsewhere in the reply.
         if (!ace.isEmpty()) {
