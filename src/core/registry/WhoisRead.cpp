@@ -248,8 +248,9 @@ QString headedValue(const QString& line)
                                           QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch m = keyed.match(line); m.hasMatch())
         return m.captured(1);
-    // Another field's line is no value.
-    static const QRegularExpression field(QStringLiteral("^[^:]{1,40}:( |$)"));
+    // Another field's line is no value. A field's label names no domain ("x.de" before the
+    // colon): such a line is text, however long the name is spelled.
+    static const QRegularExpression field(QStringLiteral("^(?![^:]*[\\p{L}\\p{N}]\\.[\\p{L}\\p{N}])[^:]{1,40}:( |$)"));
     return field.match(line).hasMatch() ? QString() : line;
 }
 
