@@ -1180,6 +1180,32 @@ TEST_F(Query, ASecondWindowLeavesTheFirstWindowsRunAlone)
     EXPECT_EQ(db.GetTable(QStringLiteral("SELECT state FROM runs"))->Fields(0), QStringLiteral("running"));
 }
 
+// A journal damaged past its own check (an input the fuzzer found) is said at start-up, once,
+// and the window works on without it; the file is left as it was.
+TEST_F(Query, AJournalThatCannotBeReadIsSaidAtStart)
+{
+    windows.main.reset();
+    const QString file = RunJournal::DefaultPath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_SOURCE_DIR "/fuzz/regressions/journal/malformed-past-quick-check"), file));
+    QFile f0(file);
+    ASSERT_TRUE(f0.open(QIODevice::ReadOnly));
+    const QByteArray before = f0.readAll();
+    f0.close();
+    reopen();
+    EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("进度记录文件读不出")))
+        << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
+    service.setAnswers({}, "200 210");
+    importNames(QStringLiteral("a.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("尚未注册"));
+    QFile f1(file);
+    ASSERT_TRUE(f1.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f1.readAll(), before) << "nothing is written to a journal that cannot be read";
+}
+
 // "查询注册详情" and the re-check move a row between the lists as its new answer says, once.
 TEST_F(Query, RowsAskedAgainMoveBetweenTheLists)
 {

@@ -442,6 +442,8 @@ void TFrmMain::OfferResume()
         return;
     }
     const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
+    if (journal->failed()) // damaged past its check: said, and nothing more is recorded
+        ShowStartupNote(journal->failure());
     if (!last)
         return;
     const QString text = QStringLiteral("继续上次查询？（%1，已查询 %2 / %3，未注册 %4）")
