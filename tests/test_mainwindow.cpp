@@ -369,12 +369,26 @@ TEST_F(MainWindow, EveryKindOfNoteShowsItsFirstSentenceWhole)
                     lastInk = y;
         EXPECT_GE(lastInk, needed.height() - line->fontMetrics().lineSpacing() + line->fontMetrics().ascent() / 2) << n;
     }
+    // A note longer than two lines ends in "…" within them; its whole text is in the tooltip.
+    const QString longNote = QStringLiteral("进度记录文件 /home/user/.local/share/Quillmere/runs.db 已损坏，读不出其中的查询，本次不记录进度").repeated(6);
+    w->ShowNote(longNote);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_TRUE(longNote.startsWith(line->text().chopped(1)));
+    EXPECT_LE(line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 1 << 20), Qt::TextWordWrap, line->text()).height(),
+              line->contentsRect().height());
+    EXPECT_TRUE(line->toolTip().contains(QStringLiteral("本次不记录进度")));
+    const qsizetype narrow = line->text().size();
+    w->resize(1400, 480); // wider: more of it shows
+    QCoreApplication::processEvents();
+    EXPECT_GT(line->text().size(), narrow);
     ui::testing::clear();
     QTest::mouseClick(line, Qt::LeftButton);
     const QStringList logs = ui::testing::shownTexts(QStringLiteral("log"));
     ASSERT_EQ(logs.size(), 1);
     for (const char* n : notes)
         EXPECT_TRUE(logs[0].contains(QString::fromUtf8(n))) << n;
+    EXPECT_TRUE(logs[0].contains(longNote));
 }
 } // namespace
 

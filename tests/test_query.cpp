@@ -1195,7 +1195,7 @@ TEST_F(Query, AJournalThatCannotBeReadIsSaidAtStart)
     f0.close();
     reopen();
     EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("ask")).isEmpty());
-    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("进度记录文件读不出")))
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("已损坏，读不出其中的查询")))
         << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
     service.setAnswers({}, "200 210");
     importNames(QStringLiteral("a.com"));

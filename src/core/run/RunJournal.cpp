@@ -537,7 +537,9 @@ void RunJournal::readFailed(const std::exception& e) const
         return;
     std::lock_guard<std::mutex> g(m_writer->lock);
     if (m_writer->error.isEmpty())
-        m_writer->error = QStringLiteral("进度记录文件读不出：%1").arg(QString::fromUtf8(e.what()));
+        m_writer->error = QStringLiteral("进度记录文件 %1 已损坏，读不出其中的查询，本次不记录进度（可将它改名或删除）")
+                              .arg(QDir::toNativeSeparators(m_path));
+    qWarning("journal %s: %s", qPrintable(m_path), e.what());
     m_failed.store(true);
 }
 

@@ -71,8 +71,18 @@ QDate dateOf(int y, int m, int d)
 
 QDate ParseRegistryDate(QStringView text, DateOrder order)
 {
-    if (text.size() > 200)
-        text = text.left(200);
+    // A date stands near the start of its value: its first ten words are read. Words, not
+    // characters, so that a name among them counts the same however long it is spelled.
+    qsizetype end = 0;
+    int words = 0;
+    bool inWord = false;
+    for (; end < text.size() && end < 4000; ++end) {
+        const bool space = text[end].isSpace();
+        if (!space && !inWord && ++words > 10)
+            break;
+        inWord = !space;
+    }
+    text = text.left(end);
     // Each form once, in the order that keeps them apart: a year of four digits first, then a
     // month's name, then the numeric forms whose order the fields or the server tell.
     static const QRegularExpression ymd(QStringLiteral("(?<!\\d)(\\d{4})\\s*[-./]\\s*(\\d{1,2})\\s*[-./]\\s*(\\d{1,2})(?!\\d)"));

@@ -88,6 +88,9 @@ public:
     void ShowStartupNote(const QString& note);
     // The message line: the note whole, kept in this session's log with its time.
     void ShowNote(const QString& text);
+    // The note's whole text (m_note), and what of it the line shows.
+    void SetNoteText(const QString& text);
+    void FitNote();
     // "消息记录": this session's notes with their times, newest first, copyable.
     void ShowMessageLog();
     // Start-up: says so when no server table can be read (and no service is set).
@@ -240,6 +243,7 @@ private:
     bool m_longRunAsked = false;         // the run's names were announced before the lists changed
     bool m_recheck = false;              // the run asks rows of the lists again (re-check, details)
     QList<QPair<QDateTime, QString>> m_messages; // this session's notes, newest first
+    QString m_note;                              // the message line's note, whole
     QTimer* m_saveInputs = nullptr;
     class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown

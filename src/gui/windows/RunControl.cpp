@@ -193,7 +193,7 @@ void TFrmMain::StartRun()
     SetRunState(RunState::Running);
     ShowRunState(true);
     // The old results stay aside until the new run has really started.
-    m_replaced = Replaced{m_lists->model()->take(), {m_panel0->text(), m_panel1->text(), m_panel2->text()},
+    m_replaced = Replaced{m_lists->model()->take(), {m_panel0->text(), m_panel1->text(), m_note},
                           m_lists->soonFree()->isChecked(), m_unsaved, m_listRun};
     m_lists->soonFree()->setChecked(false);
     m_lists->follow()->setChecked(true);
@@ -425,9 +425,7 @@ void TFrmMain::CheckServerTable()
 
 void TFrmMain::ShowStartupNote(const QString& note)
 {
-    const QString now = m_panel2->text();
-    m_panel2->setText(now.isEmpty() ? note : now + QStringLiteral("；") + note);
-    m_panel2->setToolTip(ui::PlainTip(m_panel2->text()));
+    SetNoteText(m_note.isEmpty() ? note : m_note + QStringLiteral("；") + note);
     m_messages.prepend({QDateTime::currentDateTime(), note});
 }
 
@@ -647,8 +645,7 @@ void TFrmMain::PutBackReplaced()
     m_lists->model()->restore(std::move(r.rows));
     m_panel0->setText(r.panels[0]);
     m_panel1->setText(r.panels[1]);
-    m_panel2->setText(r.panels[2]);
-    m_panel2->setToolTip(ui::PlainTip(r.panels[2]));
+    SetNoteText(r.panels[2]);
     m_lists->soonFree()->setChecked(r.soonFree);
     m_unsaved = r.unsaved;
     m_listRun = r.listRun;
@@ -816,10 +813,40 @@ bool TFrmMain::RunWatchRound(const QStringList& names)
 
 // --- the message line -----------------------------------------------------------------------
 
+void TFrmMain::SetNoteText(const QString& text)
+{
+    m_note = text;
+    m_panel2->setToolTip(ui::PlainTip(text));
+    FitNote();
+}
+
+void TFrmMain::FitNote()
+{
+    // Two lines at most: a longer note ends in "…" (its whole text is in the tooltip and in
+    // 消息记录), never in a line cut through its middle.
+    const QFontMetrics fm = m_panel2->fontMetrics();
+    const int width = m_panel2->contentsRect().width();
+    auto fits = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, t).height() <= 2 * fm.lineSpacing();
+    };
+    if (width <= 0 || fits(m_note)) {
+        m_panel2->setText(m_note);
+        return;
+    }
+    qsizetype lo = 0, hi = m_note.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(m_note.left(mid) + QChar(0x2026)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    m_panel2->setText(m_note.left(lo) + QChar(0x2026));
+}
+
 void TFrmMain::ShowNote(const QString& text)
 {
-    m_panel2->setText(text);
-    m_panel2->setToolTip(ui::PlainTip(text));
+    SetNoteText(text);
     if (!text.isEmpty() && (m_messages.isEmpty() || m_messages.front().second != text))
         m_messages.prepend({QDateTime::currentDateTime(), text});
 }
@@ -838,5 +865,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* e)
         ui::Guard([this] { ShowMessageLog(); });
         return true;
     }
+    if (watched == m_panel2 && e->type() == QEvent::Resize)
+        FitNote();
     return QMainWindow::eventFilter(watched, e);
 }
