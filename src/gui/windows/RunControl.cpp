@@ -826,22 +826,27 @@ void TFrmMain::FitNote()
     // 消息记录), never in a line cut through its middle.
     const QFontMetrics fm = m_panel2->fontMetrics();
     const int width = m_panel2->contentsRect().width();
-    auto fits = [&](const QString& t) {
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, t).height() <= 2 * fm.lineSpacing();
-    };
-    if (width <= 0 || fits(m_note)) {
-        m_panel2->setText(m_note);
-        return;
+    // A line's height as the text is drawn (Chinese glyphs stand taller than the font's height).
+    auto tall = [&](const QString& t) { return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, t).height(); };
+    const int twoLines = 2 * tall(QStringLiteral("消息 Ag"));
+    auto fits = [&](const QString& t) { return tall(t) <= twoLines; };
+    QString shown = m_note;
+    if (width > 0 && !fits(m_note)) {
+        qsizetype lo = 0, hi = m_note.size();
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (fits(m_note.left(mid) + QChar(0x2026)))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        shown = m_note.left(lo) + QChar(0x2026);
     }
-    qsizetype lo = 0, hi = m_note.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fits(m_note.left(mid) + QChar(0x2026)))
-            lo = mid;
-        else
-            hi = mid - 1;
+    m_panel2->setText(shown);
+    // The layout gives the line the height its text takes, so a second line is never cut off.
+    if (width > 0) {
+        m_panel2->setMinimumHeight(std::min(tall(shown), twoLines) + m_panel2->height() - m_panel2->contentsRect().height());
     }
-    m_panel2->setText(m_note.left(lo) + QChar(0x2026));
 }
 
 void TFrmMain::ShowNote(const QString& text)
