@@ -256,7 +256,8 @@ QString headedValue(const QString& line)
 
 bool looksLikeHost(QStringView v)
 {
-    static const QRegularExpression host(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)+\\.?(\\s|$)"),
+    // A host in ASCII or Unicode form ("ns1.münchen.de" is a host like its xn-- form).
+    static const QRegularExpression host(QStringLiteral("^[\\p{L}\\p{N}][\\p{L}\\p{N}-]*(\\.[\\p{L}\\p{N}-]+)+\\.?(\\s|$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     return host.match(v.toString()).hasMatch();
 }
