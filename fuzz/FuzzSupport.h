@@ -21,7 +21,7 @@ namespace fuzz {
 // Once per process, before the first input: Init(), then the target's own Prepare().
 void Init();
 void Prepare();
-// The scratch folder (the current directory), emptied of everything but what `keep` names.
+// The scratch folder (the current directory); targets remove what they write there.
 QString Scratch();
 // A file of the source tree ("data/whois-servers.json").
 QString SourceFile(const char* relative);

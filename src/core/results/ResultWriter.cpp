@@ -271,7 +271,6 @@ QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* wh
         return ResultRow{f.value(0), f.value(1), f.value(2), f.value(3), f.value(4),
                          f.value(5), f.value(6), f.value(7), f.value(8), f.value(9)};
     };
-    const bool bom = data.startsWith("\xEF\xBB\xBF");
     if (json) {
         // JSON escapes line ends inside strings: each line is one row.
         end = data.lastIndexOf('\n') + 1;
@@ -296,7 +295,9 @@ QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* wh
         QList<QByteArray> fields;
         QByteArray cur;
         bool quoted = false, wasQuoted = false, header = true;
-        for (qsizetype i = bom ? 3 : 0; i < data.size(); ++i) {
+        // A cell's own leading U+FEFF is text: kept, as the writer wrote it.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        for (qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < data.size(); ++i) {
             const char c = data[i];
             if (quoted) {
                 if (c == '"' && i + 1 < data.size() && data[i + 1] == '"') {
@@ -325,11 +326,8 @@ QList<ResultRow> ReadResultRows(const QByteArray& data, bool json, qsizetype* wh
                     continue;
                 }
                 QStringList f;
-                for (const QByteArray& b : std::as_const(fields)) {
-                    // A cell's own leading U+FEFF is text: kept, as the writer wrote it.
-                    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+                for (const QByteArray& b : std::as_const(fields))
                     f << FormulaText(utf8.decode(b));
-                }
                 if (!header)
                     rows << rowOf(f);
                 header = false;
@@ -370,7 +368,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
         *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
-    const bool header = json || !all.left(end).trimmed().isEmpty();
+    const bool header = json || !QByteArrayView(all).first(end).trimmed().isEmpty();
     // A name is done when its last row holds a final answer; a later row replaces an earlier one.
     QHash<QString, bool> final;
     auto isFinal = [](const QString& key, const QString& status) {

@@ -1,4 +1,5 @@
 #include "core/sources/Registrable.h"
+#include "core/text/TextRules.h"
 
 #include <algorithm>
 
@@ -50,12 +51,8 @@ RegistrableName RegistrableOf(const QString& name)
     const QStringList labels = ace.split(QLatin1Char('.'));
     // Letters, digits and inner hyphens only: "_dmarc.example.com" or "cu.k_" is no name a
     // registry holds.
-    for (const QString& l : labels)
-        if (l.size() > 63 || l.startsWith(QLatin1Char('-')) || l.endsWith(QLatin1Char('-'))
-            || !std::all_of(l.begin(), l.end(), [](QChar c) {
-                   return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-               }))
-            return r;
+    if (!std::all_of(labels.begin(), labels.end(), [](const QString& l) { return IsDomainLabel(l); }))
+        return r;
     // The longest public suffix decides; the registrable domain is one label more. A private
     // suffix ("uk.com", "github.io") longer than the ICANN one is no registry's type as far as
     // the list knows: the name is never cut back to that suffix, which it did not ask about.

@@ -16,14 +16,25 @@ QString DelphiTrim(const QString& s)
     return s.mid(b, e - b);
 }
 
+bool IsDomainLabel(QStringView label)
+{
+    auto ldh = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+    };
+    return !label.isEmpty() && label.size() <= 63 && label.front() != QLatin1Char('-') && label.back() != QLatin1Char('-')
+           && std::all_of(label.begin(), label.end(), ldh);
+}
+
 bool IsDomainName(const QString& text)
 {
-    static const QRegularExpression hostRe(QStringLiteral(
-        "^(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.?$"));
     const QByteArray ace = QUrl::toAce(text);
     if (ace.isEmpty() || ace.size() > 253)
         return false;
-    return hostRe.match(QString::fromLatin1(ace)).hasMatch();
+    // At least two labels; one dot of the root may end it.
+    const QString host = QString::fromLatin1(ace.endsWith('.') ? ace.chopped(1) : ace);
+    const QList<QStringView> labels = QStringView(host).split(QLatin1Char('.'));
+    return labels.size() > 1 && std::all_of(labels.begin(), labels.end(), IsDomainLabel);
 }
 
 int HalfToEven(int x)

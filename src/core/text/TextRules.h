@@ -6,6 +6,8 @@ QString DelphiTrim(const QString& s);
 // A host name with at least one dot: letters, digits and hyphens per label, or an
 // internationalised name whose ASCII form is such a name.
 bool IsDomainName(const QString& text);
+// One label of such a name in ASCII form: letters, digits and inner hyphens, 1 to 63 of them.
+bool IsDomainLabel(QStringView label);
 // "h:mm:ss" for a count of seconds (progress and time left).
 QString FormatDuration(qint64 seconds);
 // Half of x brought to the nearest integer, a .5 going to the even neighbour

@@ -125,7 +125,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // note is read whole (wrapping to a second line); a click opens this session's notes.
     m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_panel2->setWordWrap(true);
-    m_panel2->setMaximumHeight(2 * m_panel2->fontMetrics().boundingRect(QStringLiteral("消息 Ag")).height() + 4);
+    m_panel2->setMaximumHeight(NoteTwoLines() + 4);
     m_panel2->setCursor(Qt::PointingHandCursor);
     m_panel2->installEventFilter(this);
     m_ui->centralLayout->addWidget(m_panel2);

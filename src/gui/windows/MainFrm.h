@@ -91,6 +91,9 @@ public:
     // The note's whole text (m_note), and what of it the line shows.
     void SetNoteText(const QString& text);
     void FitNote();
+    // Two lines of the message line as its text is drawn (Chinese glyphs stand taller than
+    // the font's nominal height).
+    int NoteTwoLines() const;
     // "消息记录": this session's notes with their times, newest first, copyable.
     void ShowMessageLog();
     // Start-up: says so when no server table can be read (and no service is set).

@@ -820,15 +820,19 @@ void TFrmMain::SetNoteText(const QString& text)
     FitNote();
 }
 
+int TFrmMain::NoteTwoLines() const
+{
+    return 2 * m_panel2->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QStringLiteral("消息 Ag")).height();
+}
+
 void TFrmMain::FitNote()
 {
     // Two lines at most: a longer note ends in "…" (its whole text is in the tooltip and in
     // 消息记录), never in a line cut through its middle.
     const QFontMetrics fm = m_panel2->fontMetrics();
     const int width = m_panel2->contentsRect().width();
-    // A line's height as the text is drawn (Chinese glyphs stand taller than the font's height).
     auto tall = [&](const QString& t) { return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, t).height(); };
-    const int twoLines = 2 * tall(QStringLiteral("消息 Ag"));
+    const int twoLines = NoteTwoLines();
     auto fits = [&](const QString& t) { return tall(t) <= twoLines; };
     QString shown = m_note;
     if (width > 0 && !fits(m_note)) {
