@@ -52,9 +52,12 @@ void BenchEngine()
     MakeDictionary(GetAppPath(DBFileName), SmallDictionary());
 
     // One name × 40 domain types over 20 RDAP hosts, each answering after 50 ms, gap 600 ms;
-    // then the same with the self-test, which costs each server three requests more per domain
-    // type (the registry's own name, nic.<tld>, answered as registered, and two surely free names).
-    for (const bool selfTest : {false, true}) {
+    // then the same with the self-test: a first run proves each type (three requests more per
+    // type: the registry's own name, nic.<tld>, answered as registered, and two surely free
+    // names), and the run measured after it keeps the free form and asks the registered name
+    // again, one request more per type.
+    for (const int pass : {0, 1, 2}) {
+        const bool selfTest = pass > 0;
         std::vector<std::unique_ptr<LocalService>> hosts;
         QJsonObject table;
         for (int i = 0; i < 20; ++i) {
@@ -73,9 +76,13 @@ void BenchEngine()
         writeText(QStringLiteral("Config.ini"), QByteArray("[Main]\r\nOnTop=0\r\nServerGapMs=600\r\nDnsPrecheck=0\r\nServerSelfTest=")
                                                     + (selfTest ? "1" : "0") + "\r\n");
         const double wall = runNames(names);
-        const int requests = selfTest ? 8 : 2; // on the busiest host: two types, each with its three probes
+        // On the busiest host: two types, each with its name and its probes.
+        const int requests = pass == 0 ? 2 : pass == 1 ? 8 : 4;
         const double limit = (requests - 1) * 0.6 + requests * 0.05;
-        Report(selfTest ? "run_spread_selftest_vs_limit_ratio" : "run_spread_vs_limit_ratio", wall / limit, "ratio");
+        Report(pass == 0   ? "run_spread_vs_limit_ratio"
+               : pass == 1 ? "run_spread_selftest_first_vs_limit_ratio"
+                           : "run_spread_selftest_vs_limit_ratio",
+               wall / limit, "ratio");
     }
 
     // 400 names over 20 hosts, 4 of them dead: two refuse every connection, two accept and

@@ -47,17 +47,9 @@ void fillResults(TFrmMain* w, int rows)
     ResultsModel* m = w->lists()->model();
     m->reserve(rows);
     const char* const types[] = {".com", ".net", ".cn", ".org"};
-    const CheckAnswer free = [] {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::Free, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("404")});
-        a.listFree = true;
-        return a;
-    }();
-    const CheckAnswer busy = [] {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("超时")});
-        a.listTimedOut = true;
-        return a;
-    }();
-    const CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("200")});
+    const CheckAnswer free = CheckAnswer::Restored(DomainStatus::Free, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("404")});
+    const CheckAnswer busy = CheckAnswer::Restored(DomainStatus::TimedOut, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("超时")});
+    const CheckAnswer taken = CheckAnswer::Restored(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("200")});
     const QDate today = QDate::currentDate();
     for (int r = 1; r <= rows; ++r) {
         const QString label = QString::number((qint64(r) * 7919) % 1000003, 36);

@@ -55,7 +55,7 @@ double resumeLoad(int count)
             rows.append(JournalName{i, QStringLiteral("w%1.com").arg(i), QString::number(i), QString::number(QString::number(i).size() + 1)});
         const qint64 id = journal.BeginRun(QStringLiteral("combine"), QStringLiteral("{}"), rows);
         for (int i = 1; i <= count; ++i) {
-            CheckAnswer a = CheckAnswer::Of(i % 10 == 0 ? DomainStatus::Free : DomainStatus::Taken,
+            CheckAnswer a = CheckAnswer::Restored(i % 10 == 0 ? DomainStatus::Free : DomainStatus::Taken,
                                             Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example.net"), QStringLiteral("404")});
             journal.Record(id, i, a);
         }

@@ -16,7 +16,7 @@ void makeSeed(const QString& path)
     FUZZ_CHECK(j.Open(&notice), "a new journal opens");
     const QList<JournalName> names = {{1, QStringLiteral("example.com"), {}, {}}, {2, QStringLiteral("中文.cn"), QStringLiteral("7"), QStringLiteral("2")}};
     const qint64 run = j.BeginRun(QStringLiteral("cli"), QStringLiteral("service"), names, QStringLiteral("{\"batch\":\"example.com\"}"));
-    j.Record(run, 1, CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example"), QStringLiteral("200")}));
+    j.Record(run, 1, CheckAnswer::Restored(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example"), QStringLiteral("200")}));
     j.SetState(run, QStringLiteral("stopped"));
     j.Flush();
 }

@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ApplyVerdict(a);
     CheckAnswer again = RegistryChecker::ClassifyRdap(base, r);
     ApplyVerdict(again);
-    FUZZ_CHECK(a.status == again.status && EvidenceText(a.evidence) == EvidenceText(again.evidence), "an answer reads the same twice");
+    FUZZ_CHECK(a.status() == again.status() && EvidenceText(a.evidence()) == EvidenceText(again.evidence()), "an answer reads the same twice");
     if (r.status != 404)
-        FUZZ_CHECK(a.status != DomainStatus::Free, "only a not-found makes a name free");
-    if (a.status == DomainStatus::Free)
-        FUZZ_CHECK(!a.listTimedOut && a.listFree, "a free name is listed as free only");
+        FUZZ_CHECK(a.status() != DomainStatus::Free, "only a not-found makes a name free");
+    if (a.status() == DomainStatus::Free)
+        FUZZ_CHECK(!a.listTimedOut() && a.listFree(), "a free name is listed as free only");
 
     const DomainDetails d = RdapDetails(r.body);
     const DomainDetails d2 = RdapDetails(r.body);

@@ -36,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CheckAnswer a = ServiceChecker::Classify(answer, name);
     ApplyVerdict(a);
-    if (a.status == DomainStatus::Free) {
+    if (a.status() == DomainStatus::Free) {
         FUZZ_CHECK(hasCode(answer, name, "210"), "free only on 210");
         FUZZ_CHECK(!hasCode(answer, name, "211") && !hasCode(answer, name, "212") && !hasCode(answer, name, "213"),
                    "210 beside another result is not free");
-        FUZZ_CHECK(a.listFree && !a.listTimedOut, "a free name is listed as free only");
+        FUZZ_CHECK(a.listFree() && !a.listTimedOut(), "a free name is listed as free only");
     }
-    if (a.listFree)
-        FUZZ_CHECK(a.status == DomainStatus::Free, "the free list holds only free names");
-    if (a.listTimedOut)
-        FUZZ_CHECK(a.status == DomainStatus::TimedOut, "the timed-out list holds only timed-out names");
+    if (a.listFree())
+        FUZZ_CHECK(a.status() == DomainStatus::Free, "the free list holds only free names");
+    if (a.listTimedOut())
+        FUZZ_CHECK(a.status() == DomainStatus::TimedOut, "the timed-out list holds only timed-out names");
     return 0;
 }

@@ -52,7 +52,7 @@ const Setup& setup()
 
 bool sameShape(const ReplyShape& a, const ReplyShape& b)
 {
-    return a.own == b.own && a.comments == b.comments && a.echoesName == b.echoesName && a.lines == b.lines;
+    return a.own == b.own && a.comments == b.comments && a.sequence == b.sequence && a.echoesName == b.echoesName && a.lines == b.lines;
 }
 } // namespace
 
@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (r.shape->lines > 0)
             FUZZ_CHECK(ShapeSimilarity(*r.shape, *r.shape) == 1.0, "a form is like itself");
+        FUZZ_CHECK(SameForm(*r.shape, *r.shape) && FirstDifference(*r.shape, *r.shape).isEmpty(), "a form is its own form");
     }
 
     // Whatever else the reply says, a registered name's record in it is never read free.

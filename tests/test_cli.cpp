@@ -563,7 +563,8 @@ TEST_F(Cli, CategoriesAndTypesAreListedAndChecked)
     EXPECT_TRUE(QString::fromUtf8(unknown.err).contains(QStringLiteral("查询服务器表里没有域名类型 zzzq"))) << unknown.err.toStdString();
     const Outcome forced = run({QStringLiteral("check"), QStringLiteral("quill"), QStringLiteral("--tld"), QStringLiteral("zzzq"), QStringLiteral("--force")});
     EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(forced.out).contains(QStringLiteral("quill.zzzq,5,接口失败")));
+    // A domain type that exists nowhere is a bad name, never a failure to retry.
+    EXPECT_TRUE(QString::fromUtf8(forced.out).contains(QStringLiteral("quill.zzzq,5,参数错误"))) << forced.out.toStdString();
 }
 
 // Qt's own words (the help option, "Usage") come in Chinese too.

@@ -39,8 +39,7 @@ protected:
         for (const QString& n : names) {
             const int i = m->append(n, m->size() + 1);
             if (g == w->form()->sgUReg) {
-                CheckAnswer a = CheckAnswer::Of(DomainStatus::Free, {});
-                a.listFree = true;
+                const CheckAnswer a = CheckAnswer::Restored(DomainStatus::Free, {});
                 m->apply(i, a, ResultsModel::Answer::Run, QDate::currentDate());
             }
         }

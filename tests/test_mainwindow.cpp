@@ -447,9 +447,7 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
     for (const auto& r : rows)
         m->append(QString::fromLatin1(r.name), m->size() + 1);
     for (int i = 0; i < 5; ++i) {
-        CheckAnswer a;
-        a.status = rows[i].status;
-        m->apply(i, a, ResultsModel::Answer::Run, QDate::currentDate());
+        m->apply(i, CheckAnswer::Restored(rows[i].status, {}), ResultsModel::Answer::Run, QDate::currentDate());
     }
     m->append(QStringLiteral("wwwwwaiting.com"), m->size() + 1); // not answered yet
     QCoreApplication::processEvents();

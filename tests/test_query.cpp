@@ -468,7 +468,7 @@ TEST_F(Query, OnlyDomainNamesReachTheServiceInTheirAsciiForm)
     ASSERT_EQ(m->size(), 4);
     for (int i = 1; i < m->size(); ++i)
         EXPECT_EQ(m->at(i).status, DomainStatus::BadParameter) << m->at(i).name.toStdString();
-    EXPECT_EQ(f()->sgAll->CellHint(3, 3), QStringLiteral("不支持的域名类型：.zzzz"));
+    EXPECT_EQ(f()->sgAll->CellHint(3, 3), QStringLiteral("不存在的域名类型：.zzzz"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().contains(QStringLiteral("3 行不是域名，未查询：x&area_domain=y.com、plus+sign.net、free_d.com")))
         << w->findChild<QLabel*>(QStringLiteral("stabarPanel2"))->text().toStdString();
 }
@@ -1241,7 +1241,7 @@ TEST_F(Query, CopiedCellsThatLookLikeFormulasAreGuarded)
     service.setAnswers({}, "200 211");
     importNames(QStringLiteral("x.com"));
     click(f()->sButton3);
-    CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, {});
+    CheckAnswer taken = CheckAnswer::Restored(DomainStatus::Taken, {});
     taken.details.registrar = QStringLiteral("=cmd|' /C calc'!A0"); // what a registry could send
     w->lists()->model()->apply(0, taken, ResultsModel::Answer::Details, QDate::currentDate());
     ASSERT_EQ(f()->sgAll->Cell(4, 1), taken.details.registrar);

@@ -43,21 +43,24 @@
 
 namespace {
 
-// Asks one name and waits for its answer on the event loop.
+// Asks one name and waits for its answer on the event loop; the answer as the verdict rule
+// reads it once the server has passed its self-test.
 CheckAnswer ask(DomainChecker& checker, const QString& name, int deadlineMs = 1000)
 {
-    if (auto now = checker.Immediate(name))
-        return *now;
     CheckAnswer out;
-    QEventLoop loop;
-    RequestLimits limits;
-    limits.deadlineMs = deadlineMs;
-    auto req = checker.Start(name, limits, [&](const CheckAnswer& a) {
-        out = a;
-        loop.quit();
-    });
-    loop.exec();
-    return out;
+    if (auto now = checker.Immediate(name)) {
+        out = *now;
+    } else {
+        QEventLoop loop;
+        RequestLimits limits;
+        limits.deadlineMs = deadlineMs;
+        auto req = checker.Start(name, limits, [&](const CheckAnswer& a) {
+            out = a;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    return Weighed(out);
 }
 
 // Runs an engine over `names` (tagged 1, 2, …) and gives the answers in arrival order.
@@ -75,6 +78,8 @@ QList<Arrival> runEngine(std::unique_ptr<DomainChecker> checker, const EngineSet
         before(engine); // connect to its signals
     QList<Arrival> out;
     engine.setAnswered([&](int tag, const QString& name, const CheckAnswer& a) {
+        // Whatever path an answer took, it leaves the engine weighed by the verdict rule.
+        EXPECT_TRUE(a.decided()) << name.toStdString();
         out << Arrival{tag, name, a};
         if (onAnswer)
             onAnswer(engine, out.last());
@@ -195,23 +200,23 @@ TEST_F(Registry, EachAnswerWithItsEvidence)
         {"refused.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "回答未提及所查域名: Query not processed: allowance used up for 192.0.2.7"},
         {"hang.cn", DomainStatus::TimedOut, EvidenceSource::Whois, "超时"},
         {"nothing.xyz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
-        {"unknown.zzzz", DomainStatus::Failed, EvidenceSource::Rdap, ""},
+        {"unknown.zzzz", DomainStatus::BadParameter, EvidenceSource::Rdap, "不存在的域名类型：.zzzz"},
         {"中文.中国", DomainStatus::Free, EvidenceSource::Whois, "No matching record."},
     };
     for (const auto& c : cases) {
         const CheckAnswer a = ask(checker, QString::fromUtf8(c.name));
-        EXPECT_EQ(a.status, c.status) << c.name;
-        EXPECT_EQ(a.evidence.source, c.source) << c.name;
+        EXPECT_EQ(a.status(), c.status) << c.name;
+        EXPECT_EQ(a.evidence().source, c.source) << c.name;
         if (*c.detail) {
-            EXPECT_EQ(a.evidence.detail, QString::fromUtf8(c.detail)) << c.name;
+            EXPECT_EQ(a.evidence().detail, QString::fromUtf8(c.detail)) << c.name;
         }
-        EXPECT_EQ(a.listFree, c.status == DomainStatus::Free) << c.name;
-        EXPECT_EQ(a.listTimedOut, c.status == DomainStatus::TimedOut) << c.name;
+        EXPECT_EQ(a.listFree(), c.status == DomainStatus::Free) << c.name;
+        EXPECT_EQ(a.listTimedOut(), c.status == DomainStatus::TimedOut) << c.name;
     }
     EXPECT_TRUE(whois.queries.contains(QStringLiteral("xn--fiq228c.xn--fiqs8s")));
-    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.cn")).evidence),
+    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.cn")).evidence()),
               QStringLiteral("WHOIS 127.0.0.1: No matching record."));
-    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.com")).evidence), QStringLiteral("RDAP 127.0.0.1: 404"));
+    EXPECT_EQ(EvidenceText(ask(checker, QStringLiteral("free.com")).evidence()), QStringLiteral("RDAP 127.0.0.1: 404"));
 }
 
 TEST_F(Registry, LongestSuffixWinsAndNamesGoOutInAsciiForm)
@@ -230,7 +235,9 @@ TEST_F(Registry, ShippedTableUnlessOverridden)
     EXPECT_EQ(ServerTable::Default().size(), 5);
     QFile::remove(path(QStringLiteral("tld-servers.json")));
     const ServerTable shipped = ServerTable::Default();
-    EXPECT_EQ(shipped.size(), 1449);
+    EXPECT_EQ(shipped.size(), 1480);
+    // Registries that sell under a private-section suffix are served too.
+    EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.cn.com"))->whois, QStringLiteral("whois.centralnic.com"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com"))->rdap, QStringLiteral("https://rdap.verisign.com/com/v1/"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.com.cn"))->whois, QStringLiteral("whois.cnnic.cn"));
     EXPECT_EQ(shipped.Lookup(QStringLiteral("quill.xn--fiqs8s"))->whois, QStringLiteral("cwhois.cnnic.cn"));
@@ -238,7 +245,7 @@ TEST_F(Registry, ShippedTableUnlessOverridden)
     // A file that does not read is named, and the next one in the lookup order is used.
     writeFile(QStringLiteral("tld-servers.json"), "{ \"com\": ");
     QString warning;
-    EXPECT_EQ(ServerTable::Default(&warning).size(), 1449);
+    EXPECT_EQ(ServerTable::Default(&warning).size(), 1480);
     EXPECT_TRUE(warning.startsWith(QStringLiteral("无法读取查询服务器表 ") + QDir::toNativeSeparators(path(QStringLiteral("tld-servers.json")))))
         << warning.toStdString();
     EXPECT_TRUE(warning.contains(QStringLiteral("改用 "))) << warning.toStdString();
@@ -263,11 +270,34 @@ TEST(ServiceAnswers, KeepTheFiveCodeRulesAndNameTheCode)
         {"210", DomainStatus::Failed, false, false, "服务: 无 200"},
     };
     for (const auto& c : cases) {
-        const CheckAnswer a = ServiceChecker::Classify(QString::fromUtf8(c.body));
-        EXPECT_EQ(a.status, c.status) << c.body;
-        EXPECT_EQ(a.listFree, c.listFree) << c.body;
-        EXPECT_EQ(a.listTimedOut, c.listTimedOut) << c.body;
-        EXPECT_EQ(EvidenceText(a.evidence), QString::fromUtf8(c.evidence)) << c.body;
+        const CheckAnswer a = Weighed(ServiceChecker::Classify(QString::fromUtf8(c.body)));
+        EXPECT_EQ(a.status(), c.status) << c.body;
+        EXPECT_EQ(a.listFree(), c.listFree) << c.body;
+        EXPECT_EQ(a.listTimedOut(), c.listTimedOut) << c.body;
+        EXPECT_EQ(EvidenceText(a.evidence()), QString::fromUtf8(c.evidence)) << c.body;
+    }
+}
+
+// The service echoes the name as it was sent (its xn-- form) or as typed, in any case: no
+// spelling of it is read as a code.
+TEST(ServiceAnswers, TheEchoedNameIsNoCodeInAnySpelling)
+{
+    const struct {
+        const char* name;
+        const char* body;
+        DomainStatus status;
+    } cases[] = {
+        {"店210.com", "200 xn--210-2w2f.com 211", DomainStatus::Taken},
+        {"店210.com", "200 XN--210-2W2F.COM 211", DomainStatus::Taken},
+        {"店210.com", "200 xn--210-2w2f.com", DomainStatus::NoCode},
+        {"店210.com", "200 店210.com 211", DomainStatus::Taken},
+        {"xn--210-2w2f.com", "200 店210.com", DomainStatus::NoCode},
+        {"店210.com", "200 xn--210-2w2f.com 210", DomainStatus::Free},
+        {"a210b.com", "200 A210B.COM 211", DomainStatus::Taken},
+    };
+    for (const auto& c : cases) {
+        const CheckAnswer a = Weighed(ServiceChecker::Classify(QString::fromUtf8(c.body), QString::fromUtf8(c.name)));
+        EXPECT_EQ(StatusKey(a.status()), StatusKey(c.status)) << c.name << " / " << c.body;
     }
 }
 
@@ -394,11 +424,11 @@ TEST_F(Engine, DnsCanOnlySayTaken)
     for (const Arrival& x : got)
         by.insert(x.name, x.answer);
     ASSERT_EQ(by.size(), 7);
-    EXPECT_EQ(by[QStringLiteral("ns.t0")].status, DomainStatus::Taken);
-    EXPECT_EQ(EvidenceText(by[QStringLiteral("ns.t0")].evidence), QStringLiteral("DNS: NS ns1.example.net"));
+    EXPECT_EQ(by[QStringLiteral("ns.t0")].status(), DomainStatus::Taken);
+    EXPECT_EQ(EvidenceText(by[QStringLiteral("ns.t0")].evidence()), QStringLiteral("DNS: NS ns1.example.net"));
     for (const char* n : {"nx.t0", "fail.t0", "empty.t0", "quiet.t0", "ns.t1", "ns.t2"}) {
-        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Free) << n << ": the registry decided";
-        EXPECT_EQ(by[QLatin1String(n)].evidence.source, EvidenceSource::Rdap) << n;
+        EXPECT_EQ(by[QLatin1String(n)].status(), DomainStatus::Free) << n << ": the registry decided";
+        EXPECT_EQ(by[QLatin1String(n)].evidence().source, EvidenceSource::Rdap) << n;
     }
     EXPECT_FALSE(r.domains().contains(QStringLiteral("ns.t0")));
     EXPECT_TRUE(r.domains().contains(QStringLiteral("ns.t1")));
@@ -457,7 +487,7 @@ TEST_F(Engine, DnsLookupsKeepToTheirCapAndADeadServerIsLeftAlone)
         const QList<Arrival> got = runEngine(registries(), s, names, {}, [&](CheckEngine& e) {
             QObject::connect(&e, &CheckEngine::dnsOff, &e, [&](const QString& why) { off = why; });
         });
-        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const Arrival& a) { return a.answer.status == DomainStatus::Free; }), 40)
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const Arrival& a) { return a.answer.status() == DomainStatus::Free; }), 40)
             << "the registry decided every name";
         EXPECT_TRUE(off.startsWith(QStringLiteral("DNS 服务器无响应"))) << off.toStdString();
         QStringList asked = dns.queries();
@@ -550,12 +580,12 @@ TEST_F(Engine, RateLimitsSlowTheServerDownAndRetry)
     QMap<QString, CheckAnswer> by;
     for (const Arrival& x : got)
         by.insert(x.name, x.answer);
-    EXPECT_EQ(by[QStringLiteral("once.t0")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("quota.t1")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("once.t0")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("quota.t1")].status(), DomainStatus::Free);
     EXPECT_EQ(seen[QStringLiteral("quota.t1")], 2);
     // Three limits in a row: timed out, into the timed-out list.
-    EXPECT_EQ(by[QStringLiteral("always.t2")].status, DomainStatus::TimedOut);
-    EXPECT_TRUE(by[QStringLiteral("always.t2")].listTimedOut);
+    EXPECT_EQ(by[QStringLiteral("always.t2")].status(), DomainStatus::TimedOut);
+    EXPECT_TRUE(by[QStringLiteral("always.t2")].listTimedOut());
     EXPECT_EQ(seen[QStringLiteral("always.t2")], 3);
     // The gap doubled each time: 200 ms, then 400 ms.
     ASSERT_EQ(always.arrivals().size(), 3);
@@ -618,12 +648,12 @@ TEST_F(Engine, DeadServersAreGivenUp)
     int given = 0;
     for (const Arrival& a : got) {
         if (a.name.endsWith(QLatin1String(".t0"))) {
-            EXPECT_EQ(a.answer.status, DomainStatus::Taken) << a.name.toStdString();
+            EXPECT_EQ(a.answer.status(), DomainStatus::Taken) << a.name.toStdString();
             continue;
         }
-        EXPECT_EQ(a.answer.status, DomainStatus::TimedOut) << a.name.toStdString();
-        if (a.answer.evidence.detail.startsWith(QStringLiteral("服务器无响应: 127.0.0.1:"))) {
-            EXPECT_TRUE(a.answer.listTimedOut);
+        EXPECT_EQ(a.answer.status(), DomainStatus::TimedOut) << a.name.toStdString();
+        if (a.answer.evidence().detail.startsWith(QStringLiteral("服务器无响应: 127.0.0.1:"))) {
+            EXPECT_TRUE(a.answer.listTimedOut());
             ++given;
         }
     }
@@ -643,7 +673,7 @@ TEST_F(Engine, WhoisLimitPhraseIsRetried)
     writeTable({}, 0, w.address());
     const QList<Arrival> got = runEngine(registries(), fastSettings(), Q({"slow.w"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Free);
     EXPECT_EQ(w.queries, Q({"slow.w", "slow.w"}));
 }
 
@@ -695,13 +725,13 @@ TEST_F(Engine, AServerThatSaysFreeToEverythingMakesNoNameFree)
         by.insert(a.name, a.answer);
     for (const char* n : {"free1.tld0", "free2.tld0", "taken.tld0"}) {
         // 404 for the registered test name too: nothing this server says is "free" any more.
-        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Failed) << n;
-        EXPECT_FALSE(by[QLatin1String(n)].listFree) << n;
+        EXPECT_EQ(by[QLatin1String(n)].status(), DomainStatus::Failed) << n;
+        EXPECT_FALSE(by[QLatin1String(n)].listFree()) << n;
     }
-    EXPECT_EQ(by[QStringLiteral("free1.tld0")].evidence.detail, QStringLiteral("服务器自检未通过: nic.tld0: 404"));
-    EXPECT_EQ(by[QStringLiteral("free1.tld1")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("free2.tld1")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("taken.tld1")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("free1.tld0")].evidence().detail, QStringLiteral("服务器自检未通过: nic.tld0: 404"));
+    EXPECT_EQ(by[QStringLiteral("free1.tld1")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("free2.tld1")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("taken.tld1")].status(), DomainStatus::Taken);
     // One test per server, domain type and run (the registered name and two surely free ones),
     // never shown as an answer.
     EXPECT_EQ(stale.domains().count(QStringLiteral("nic.tld0")), 1);
@@ -723,8 +753,8 @@ TEST_F(Engine, TheTableNamesAWhoisServersTestName)
     s.selfTest = true;
     const QList<Arrival> got = runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), whois), s, Q({"free.w"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
-    EXPECT_EQ(got[0].answer.evidence.detail, QStringLiteral("服务器自检未通过: registry.w: No matching record."));
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Failed);
+    EXPECT_EQ(got[0].answer.evidence().detail, QStringLiteral("服务器自检未通过: registry.w: No matching record."));
     ASSERT_EQ(w.queries.size(), 4);
     EXPECT_EQ(w.queries.mid(0, 2), Q({"free.w", "registry.w"}));
     for (int i : {2, 3})
@@ -750,10 +780,10 @@ TEST_F(Engine, EachDomainTypeProvesItsOwnServer)
     for (const Arrival& a : got)
         by.insert(a.name, a.answer);
     ASSERT_EQ(by.size(), 4);
-    EXPECT_EQ(by[QStringLiteral("free.tld0")].status, DomainStatus::Failed);
-    EXPECT_EQ(by[QStringLiteral("taken.tld0")].status, DomainStatus::Failed);
-    EXPECT_EQ(by[QStringLiteral("free.tld1")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("taken.tld1")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("free.tld0")].status(), DomainStatus::Failed);
+    EXPECT_EQ(by[QStringLiteral("taken.tld0")].status(), DomainStatus::Failed);
+    EXPECT_EQ(by[QStringLiteral("free.tld1")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("taken.tld1")].status(), DomainStatus::Taken);
     EXPECT_EQ(shared.domains().count(QStringLiteral("nic.tld0")), 1);
     EXPECT_EQ(shared.domains().count(QStringLiteral("nic.tld1")), 1);
 }
@@ -772,13 +802,13 @@ TEST_F(Engine, OnlyRegistrableNamesAreAsked)
     QMap<QString, CheckAnswer> by;
     for (const Arrival& a : got)
         by.insert(a.name, a.answer);
-    EXPECT_EQ(by[QStringLiteral("www.x.t0")].status, DomainStatus::BadParameter);
-    EXPECT_EQ(by[QStringLiteral("www.x.t0")].evidence.detail, QStringLiteral("不是可注册的域名：属于 x.t0"));
-    EXPECT_EQ(by[QStringLiteral("a.b.x.t0")].status, DomainStatus::BadParameter);
-    EXPECT_EQ(by[QStringLiteral("com.cn")].evidence.detail, QStringLiteral("是公共后缀"));
-    EXPECT_EQ(by[QStringLiteral("x.t0")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("www.x.t0")].status(), DomainStatus::BadParameter);
+    EXPECT_EQ(by[QStringLiteral("www.x.t0")].evidence().detail, QStringLiteral("不是可注册的域名：属于 x.t0"));
+    EXPECT_EQ(by[QStringLiteral("a.b.x.t0")].status(), DomainStatus::BadParameter);
+    EXPECT_EQ(by[QStringLiteral("com.cn")].evidence().detail, QStringLiteral("是公共后缀"));
+    EXPECT_EQ(by[QStringLiteral("x.t0")].status(), DomainStatus::Taken);
     for (const Arrival& a : got)
-        EXPECT_NE(a.answer.status, DomainStatus::Free) << a.name.toStdString();
+        EXPECT_NE(a.answer.status(), DomainStatus::Free) << a.name.toStdString();
     EXPECT_EQ(r.domains(), Q({"x.t0"}));
 }
 
@@ -805,9 +835,9 @@ TEST_F(Engine, RepliesOfUnknownFormsAreReadAgainstTheProbes)
     QMap<QString, CheckAnswer> by;
     for (const Arrival& a : got)
         by.insert(a.name, a.answer);
-    EXPECT_EQ(by[QStringLiteral("free.w")].status, DomainStatus::Free) << by[QStringLiteral("free.w")].evidence.detail.toStdString();
-    EXPECT_TRUE(by[QStringLiteral("free.w")].evidence.detail.startsWith(QStringLiteral("对照: ")));
-    EXPECT_EQ(by[QStringLiteral("taken.w")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Free) << by[QStringLiteral("free.w")].evidence().detail.toStdString();
+    EXPECT_TRUE(by[QStringLiteral("free.w")].evidence().detail.startsWith(QStringLiteral("对照: ")));
+    EXPECT_EQ(by[QStringLiteral("taken.w")].status(), DomainStatus::Taken);
 
     // A server that answers the same text to everything, naming no name, tells nothing: it is
     // asked again as a throttle would be, and the name ends timed out.
@@ -816,7 +846,7 @@ TEST_F(Engine, RepliesOfUnknownFormsAreReadAgainstTheProbes)
     same.otherwise = [](const QString&) { return QByteArray("Welcome to server W\r\n"); };
     got = runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), table), s, Q({"free.w"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::TimedOut);
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::TimedOut);
 }
 
 // The test name's own answer decides only when it is a reading: a throttle reply is asked
@@ -840,7 +870,7 @@ TEST_F(Engine, ATestAnswerThatIsNoReadingIsAskedAgain)
     s.selfTest = true;
     QList<Arrival> got = runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), table), s, Q({"free.w"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Free) << got[0].answer.evidence.detail.toStdString();
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Free) << got[0].answer.evidence().detail.toStdString();
     EXPECT_GE(w.queries.count(QStringLiteral("registry.w")), 2);
 
     LocalService rdap;
@@ -857,14 +887,15 @@ TEST_F(Engine, ATestAnswerThatIsNoReadingIsAskedAgain)
     writeTable({&rdap}, 1, {}, QStringLiteral("tld"));
     got = runEngine(registries(), s, Q({"free.tld0"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::TimedOut);
-    EXPECT_TRUE(got[0].answer.listTimedOut);
-    EXPECT_TRUE(got[0].answer.evidence.detail.startsWith(QStringLiteral("服务器自检未完成"))) << got[0].answer.evidence.detail.toStdString();
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::TimedOut);
+    EXPECT_TRUE(got[0].answer.listTimedOut());
+    EXPECT_TRUE(got[0].answer.evidence().detail.startsWith(QStringLiteral("服务器自检未完成"))) << got[0].answer.evidence().detail.toStdString();
     EXPECT_EQ(rdap.domains().count(QStringLiteral("nic.tld0")), s.maxAttempts);
 }
 
-// What a self-test proved is kept for a day: the next run asks no test names, unless the
-// tables changed or the server then fails its test.
+// What a self-test proved is kept for a day: the next run asks only the registered test name,
+// never the surely free ones, unless the tables changed; a server that then reads its test
+// name free fails at once.
 TEST_F(Engine, AProofIsKeptForADay)
 {
     LocalService r;
@@ -884,22 +915,23 @@ TEST_F(Engine, AProofIsKeptForADay)
     };
     QList<Arrival> got = runEngine(registries(), s, Q({"free1.tld0"}));
     ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Free);
     EXPECT_EQ(probes(), 3);
     got = runEngine(registries(), s, Q({"free2.tld0"}));
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
-    EXPECT_EQ(probes(), 3) << "proved an hour ago: not asked again";
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Free);
+    EXPECT_EQ(probes(), 4) << "proved an hour ago: only the registered name is asked again";
 
     // Another table (a refresh moved the server): proved afresh.
     writeTable({&r}, 2, {}, QStringLiteral("tld"));
     got = runEngine(registries(), s, Q({"free3.tld0"}));
-    EXPECT_EQ(probes(), 6);
+    EXPECT_EQ(probes(), 7);
 
-    // A failed test keeps nothing but the failure.
+    // The server now says 404 to everything: the kept proof does not answer for it. A failed
+    // test keeps nothing but the failure.
     moved = true;
-    QFile::remove(s.proofFile);
     got = runEngine(registries(), s, Q({"free5.tld0"}));
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Failed);
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Failed);
+    EXPECT_EQ(got[0].answer.evidence().detail, QStringLiteral("服务器自检未通过: nic.tld0: 404"));
     const QByteArray kept = readFile(QStringLiteral("proofs.json"));
     EXPECT_TRUE(kept.contains("\"failed\":true")) << kept.toStdString();
     EXPECT_FALSE(kept.contains("registered")) << kept.toStdString();
@@ -939,9 +971,9 @@ TEST_F(Engine, StopAndDeadlinesHoldWhileATestIsUnderWay)
         loop.exec();
         // An untested "free" goes to the timed-out list, to be asked again.
         ASSERT_EQ(got.size(), 1) << stop;
-        EXPECT_EQ(got[0].answer.status, DomainStatus::TimedOut) << stop;
-        EXPECT_TRUE(got[0].answer.listTimedOut) << stop;
-        EXPECT_TRUE(got[0].answer.evidence.detail.startsWith(QStringLiteral("服务器自检未完成"))) << stop;
+        EXPECT_EQ(got[0].answer.status(), DomainStatus::TimedOut) << stop;
+        EXPECT_TRUE(got[0].answer.listTimedOut()) << stop;
+        EXPECT_TRUE(got[0].answer.evidence().detail.startsWith(QStringLiteral("服务器自检未完成"))) << stop;
     }
 }
 
@@ -955,8 +987,8 @@ TEST(EngineSync, AnAnswerGivenDuringStartIsNotLost)
         QString ServerOf(const QString& name) const override { return name.section(QLatin1Char('.'), 1); }
         std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits&, Done done) override
         {
-            CheckAnswer a = CheckAnswer::Of(name.startsWith(QLatin1String("free")) ? DomainStatus::Free : DomainStatus::Failed,
-                                            {EvidenceSource::Whois, QStringLiteral("x"), QStringLiteral("at once")});
+            CheckAnswer a = CheckAnswer::Saw({Fact::From::Whois, name.startsWith(QLatin1String("free")) ? Fact::Says::Free : Fact::Says::Failed,
+                                              QStringLiteral("x"), QStringLiteral("at once")});
             a.connectionRefused = !name.startsWith(QLatin1String("free"));
             done(a);
             return std::make_unique<CheckRequest>();
@@ -965,7 +997,7 @@ TEST(EngineSync, AnAnswerGivenDuringStartIsNotLost)
     EngineSettings s = fastSettings();
     const QList<Arrival> got = runEngine(std::make_unique<Instant>(), s, Q({"free.a", "down.a", "free.b"}));
     ASSERT_EQ(got.size(), 3);
-    EXPECT_EQ(got[0].answer.status, DomainStatus::Free);
+    EXPECT_EQ(got[0].answer.status(), DomainStatus::Free);
 }
 
 TEST_F(Engine, AnAnswerThatNeverComesIsDroppedAfterTheGrace)
@@ -1059,15 +1091,15 @@ TEST_F(Engine, HostileServersEndWithinTheDeadline)
                  {"zipchunk.com", DomainStatus::Failed, "回答超过 1048576 字节"}};
     for (const auto& c : cases) {
         const CheckAnswer a = ask(checker, QLatin1String(c.name), 1500);
-        EXPECT_EQ(a.status, c.status) << c.name;
-        EXPECT_TRUE(a.evidence.detail.startsWith(QString::fromUtf8(c.why))) << c.name << ": " << a.evidence.detail.toStdString();
+        EXPECT_EQ(a.status(), c.status) << c.name;
+        EXPECT_TRUE(a.evidence().detail.startsWith(QString::fromUtf8(c.why))) << c.name << ": " << a.evidence().detail.toStdString();
     }
     // The redirect loop stopped after five hops: six requests in all.
     EXPECT_EQ(svc.domains().count(QStringLiteral("loop.com")), 6);
 }
 
-// The RDAP body is read only up to 64 KiB (the status decides), a WHOIS reply up to 1 MiB;
-// a server that trickles is cut off by the deadline.
+// The RDAP body is read only up to 64 KiB, a WHOIS reply up to 1 MiB; a server that trickles
+// is cut off by the deadline. A 404 cut at the cap is no error object, and proves nothing.
 TEST_F(Registry, BodiesAreCutAtTheirCaps)
 {
     rdap.setHandler([](const QString& d, const QByteArray&) {
@@ -1077,8 +1109,8 @@ TEST_F(Registry, BodiesAreCutAtTheirCaps)
         return x;
     });
     RegistryChecker checker(ServerTable::Default());
-    EXPECT_EQ(ask(checker, QStringLiteral("big.com"), 5000).status, DomainStatus::Taken);
-    EXPECT_EQ(ask(checker, QStringLiteral("free.com"), 5000).status, DomainStatus::Free);
+    EXPECT_EQ(ask(checker, QStringLiteral("big.com"), 5000).status(), DomainStatus::Taken);
+    EXPECT_EQ(ask(checker, QStringLiteral("free.com"), 5000).status(), DomainStatus::Failed);
 
     // WHOIS: a reply over 1 MiB is no honest reply; one that never ends is cut at the deadline.
     QByteArray huge = "No matching record.\r\n";
@@ -1086,10 +1118,10 @@ TEST_F(Registry, BodiesAreCutAtTheirCaps)
     whois.replies.insert(QStringLiteral("huge.cn"), huge);
     whois.replies.insert(QStringLiteral("slow.cn"), "trickle");
     const CheckAnswer h = ask(checker, QStringLiteral("huge.cn"), 5000);
-    EXPECT_EQ(h.status, DomainStatus::Free) << "the first MiB decides";
+    EXPECT_EQ(h.status(), DomainStatus::Free) << "the first MiB decides";
     const CheckAnswer s = ask(checker, QStringLiteral("slow.cn"), 500);
-    EXPECT_EQ(s.status, DomainStatus::TimedOut);
-    EXPECT_EQ(s.evidence.detail, QStringLiteral("超时"));
+    EXPECT_EQ(s.status(), DomainStatus::TimedOut);
+    EXPECT_EQ(s.evidence().detail, QStringLiteral("超时"));
 }
 
 // End to end: an RDAP server on https that sends the name to plain http is refused, and the
@@ -1140,8 +1172,8 @@ TEST_F(Registry, AnHttpsServerCannotSendANameToHttp)
     RegistryChecker checker(ServerTable::Default());
     const CheckAnswer a = ask(checker, QStringLiteral("moved.com"), 10000);
     EXPECT_EQ(asked, 1) << "the https server was asked";
-    EXPECT_EQ(a.status, DomainStatus::Failed);
-    EXPECT_EQ(a.evidence.detail, QStringLiteral("拒绝重定向到 http 地址"));
+    EXPECT_EQ(a.status(), DomainStatus::Failed);
+    EXPECT_EQ(a.evidence().detail, QStringLiteral("拒绝重定向到 http 地址"));
     EXPECT_TRUE(rdap.domains().isEmpty()) << "nothing went out in plain text";
 }
 
@@ -1365,7 +1397,7 @@ TEST_F(Engine, AnUnreachableDnsServerLeavesItToTheRegistry)
         const QList<Arrival> got = runEngine(registries(), s, Q({"a.t0", "b.t0"}));
         ASSERT_EQ(got.size(), 2) << server;
         for (const Arrival& a : got)
-            EXPECT_EQ(a.answer.status, DomainStatus::Free) << server;
+            EXPECT_EQ(a.answer.status(), DomainStatus::Free) << server;
     }
 }
 
@@ -1504,6 +1536,19 @@ TEST_F(Servers, ABadAnswerLeavesTheOldTable)
     EXPECT_EQ(ServerTable::Default().Lookup(QStringLiteral("a.com"))->rdap, QStringLiteral("https://old.example/com/"));
 }
 
+// The table decides where names go and whose "not found" counts: it comes only over https
+// (plain HTTP only from this machine, as the local fake above).
+TEST_F(Servers, ATableIsTakenOnlyOverHttps)
+{
+    for (const char* url : {"http://data.iana.org/rdap/dns.json", "http://192.0.2.7/dns.json", "ftp://data.iana.org/rdap/dns.json"}) {
+        const ServerUpdate::Result r = ServerUpdate(QString::fromLatin1(url), 300).Run();
+        EXPECT_EQ(r.outcome, ServerUpdate::Outcome::Failed) << url;
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("RDAP 引导文件地址"))) << url << ": " << r.message.toStdString();
+        EXPECT_FALSE(QFile::exists(ServerUpdate::TableFile())) << url;
+    }
+    EXPECT_TRUE(ServerUpdate(QStringLiteral("http://data.iana.org/rdap/dns.json"), 300).Run().message.contains(QStringLiteral("https")));
+}
+
 // --- where sources meet: reserved names, borrowed test names, proofs of two processes --------
 
 // A registry's 404 for a name every new gTLD withholds by contract is no "free".
@@ -1521,14 +1566,14 @@ TEST_F(Engine, NamesReservedByContractNeverReadFree)
     for (const Arrival& a : runEngine(registries(), s, Q({"example.app", "www.app", "whois.app", "de.app", "quillmere.app"})))
         by.insert(a.name, a.answer);
     for (const char* n : {"example.app", "www.app", "whois.app"}) {
-        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Taken) << n;
-        EXPECT_FALSE(by[QLatin1String(n)].listFree) << n;
-        EXPECT_EQ(by[QLatin1String(n)].evidence.detail, QStringLiteral("注册局保留（ICANN 注册局协议附件 5）")) << n;
+        EXPECT_EQ(by[QLatin1String(n)].status(), DomainStatus::Taken) << n;
+        EXPECT_FALSE(by[QLatin1String(n)].listFree()) << n;
+        EXPECT_EQ(by[QLatin1String(n)].evidence().detail, QStringLiteral("注册局保留（ICANN 注册局协议附件 5）")) << n;
     }
     // Two-letter labels were released in many gTLDs: the registry's word stands, with a note.
-    EXPECT_EQ(by[QStringLiteral("de.app")].status, DomainStatus::Free);
-    EXPECT_EQ(by[QStringLiteral("de.app")].evidence.detail, QStringLiteral("404；可能为保留名称（两字符名称）"));
-    EXPECT_EQ(by[QStringLiteral("quillmere.app")].status, DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("de.app")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("de.app")].evidence().detail, QStringLiteral("404；可能为保留名称（两字符名称）"));
+    EXPECT_EQ(by[QStringLiteral("quillmere.app")].status(), DomainStatus::Free);
 }
 
 // A second-level type of its own with no known test name: a name of the run that reads as a
@@ -1554,8 +1599,8 @@ TEST_F(Engine, ASecondLevelTypeBorrowsARecordOfTheRunAsItsTestName)
     QList<Arrival> got = runEngine(registries(), s, Q({"free1.org.uk", "free2.org.uk"}));
     ASSERT_EQ(got.size(), 2);
     for (const Arrival& a : got) {
-        EXPECT_EQ(a.answer.status, DomainStatus::Failed) << a.name.toStdString();
-        EXPECT_EQ(a.answer.evidence.detail, QStringLiteral("未能自检: 404"));
+        EXPECT_EQ(a.answer.status(), DomainStatus::Failed) << a.name.toStdString();
+        EXPECT_EQ(a.answer.evidence().detail, QStringLiteral("未能自检: 404"));
     }
     EXPECT_EQ(r.domains().size(), 2) << "nothing to test with: no probe asked";
 
@@ -1564,10 +1609,10 @@ TEST_F(Engine, ASecondLevelTypeBorrowsARecordOfTheRunAsItsTestName)
     for (const Arrival& a : got)
         by.insert(a.name, a.answer);
     ASSERT_EQ(by.size(), 3);
-    EXPECT_EQ(by[QStringLiteral("taken.org.uk")].status, DomainStatus::Taken);
+    EXPECT_EQ(by[QStringLiteral("taken.org.uk")].status(), DomainStatus::Taken);
     for (const char* n : {"free1.org.uk", "free2.org.uk"}) {
-        EXPECT_EQ(by[QLatin1String(n)].status, DomainStatus::Free) << n;
-        EXPECT_EQ(by[QLatin1String(n)].evidence.detail, QStringLiteral("404（自检借用本次查询中已注册的 taken.org.uk）")) << n;
+        EXPECT_EQ(by[QLatin1String(n)].status(), DomainStatus::Free) << n;
+        EXPECT_EQ(by[QLatin1String(n)].evidence().detail, QStringLiteral("404（自检借用本次查询中已注册的 taken.org.uk）")) << n;
     }
     EXPECT_EQ(std::count_if(r.domains().begin(), r.domains().end(), IsFreeProbe), 2);
 }
@@ -1577,12 +1622,12 @@ TEST_F(Engine, ASecondLevelTypeBorrowsARecordOfTheRunAsItsTestName)
 TEST_F(Engine, TwoProcessesNeverBringBackADiscardedProof)
 {
     const QString file = path(QStringLiteral("proofs.json"));
-    auto answer = [](DomainStatus st, const char* detail) {
-        CheckAnswer a = CheckAnswer::Of(st, {EvidenceSource::Rdap, QStringLiteral("rdap.example"), QString::fromUtf8(detail)});
+    auto answer = [](Fact::Says says, const char* detail) {
+        CheckAnswer a = CheckAnswer::Saw({Fact::From::Rdap, says, QStringLiteral("rdap.example"), QString::fromUtf8(detail)});
         a.reading = true;
         return a;
     };
-    const ProofCache::Proof proof{answer(DomainStatus::Taken, "200"), {answer(DomainStatus::Free, "404"), answer(DomainStatus::Free, "404")}};
+    const ProofCache::Proof proof{answer(Fact::Says::Taken, "200"), {answer(Fact::Says::Free, "404"), answer(Fact::Says::Free, "404")}};
     ProofCache window(file, QStringLiteral("tables"));
     ProofCache script(file, QStringLiteral("tables"));
     window.Keep(QStringLiteral("rdap a"), proof);
@@ -1597,4 +1642,144 @@ TEST_F(Engine, TwoProcessesNeverBringBackADiscardedProof)
     // A proof of one free name only is no proof.
     window.Keep(QStringLiteral("rdap c"), ProofCache::Proof{proof.registered, {proof.frees[0]}});
     EXPECT_FALSE(ProofCache(file, QStringLiteral("tables")).Find(QStringLiteral("rdap c")));
+}
+
+// A WHOIS server that, between two runs in one home, starts to answer every name with its free
+// form (its registered test name too): the second run reads nothing free, though the first
+// run's proof is kept. When its free form then changes, the kept form is dropped and proved
+// afresh before anything of the type reads free.
+TEST_F(Engine, AKeptProofNeverAnswersForTodaysServer)
+{
+    LocalWhois w;
+    writeTable({}, 0, w.address());
+    auto table = std::make_shared<WhoisTable>();
+    ASSERT_TRUE(table->LoadJson(R"({"tld_canaries": {"w": "registry.w"}})"));
+    auto record = [](const QString& name) {
+        return "% Server W\r\nobject: " + name.toLatin1() + "\r\nowner: The Registry\r\nhosted by: ns1.host.example\r\nsince: 2001-02-03\r\n";
+    };
+    QByteArray freeWords = "nothing on file";
+    bool allFree = false;
+    w.otherwise = [&](const QString& name) {
+        if (!allFree && (name == QLatin1String("registry.w") || name == QLatin1String("taken.w")))
+            return record(name);
+        return "% Server W\r\nobject: " + name.toLatin1() + "\r\n" + freeWords + "\r\n";
+    };
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    s.proofFile = path(QStringLiteral("proofs.json"));
+    auto run = [&] {
+        QMap<QString, CheckAnswer> by;
+        for (const Arrival& a : runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), table), s, Q({"free.w", "taken.w"})))
+            by.insert(a.name, a.answer);
+        return by;
+    };
+    auto freeProbes = [&] { return std::count_if(w.queries.begin(), w.queries.end(), IsFreeProbe); };
+
+    QMap<QString, CheckAnswer> by = run();
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Free) << by[QStringLiteral("free.w")].evidence().detail.toStdString();
+    EXPECT_EQ(by[QStringLiteral("taken.w")].status(), DomainStatus::Taken);
+    EXPECT_EQ(freeProbes(), 2);
+    ASSERT_TRUE(QFile::exists(s.proofFile));
+
+    allFree = true;
+    by = run();
+    for (const QString& n : {QStringLiteral("free.w"), QStringLiteral("taken.w")})
+        EXPECT_NE(by[n].status(), DomainStatus::Free) << n.toStdString() << ": " << by[n].evidence().detail.toStdString();
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Failed);
+    EXPECT_EQ(w.queries.count(QStringLiteral("registry.w")), 2) << "asked in every run";
+
+    // Sound again, and proved afresh; then its free wording changes while the proof is kept.
+    allFree = false;
+    by = run();
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Free);
+    const auto before = freeProbes();
+    freeWords = "no object of that name";
+    by = run();
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Free) << by[QStringLiteral("free.w")].evidence().detail.toStdString();
+    EXPECT_EQ(by[QStringLiteral("taken.w")].status(), DomainStatus::Taken);
+    EXPECT_EQ(freeProbes(), before + 2) << "the kept form was dropped and the free names asked again";
+}
+
+// RDAP 404s are read: one that speaks of a rate limit is a refusal, retried and then timed out;
+// one unlike the surely free probes' 404 (another title) is no proof.
+TEST_F(Engine, RdapNotFoundBodiesAreRead)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString& d, const QByteArray&) {
+        LocalService::Reply reply;
+        reply.status = 404;
+        reply.body = R"({"errorCode":404,"title":"Not Found","description":["Object does not exist"]})";
+        if (d.startsWith(QLatin1String("limited")))
+            reply.body = R"({"errorCode":404,"title":"Not Found","description":["Rate limit exceeded, try again later"]})";
+        else if (d.startsWith(QLatin1String("withheld")))
+            reply.body = R"({"errorCode":404,"title":"Object withheld by the registry"})";
+        else if (d.startsWith(QLatin1String("nic.")) || d.startsWith(QLatin1String("taken")))
+            return status(200);
+        return reply;
+    });
+    writeTable({&r}, 1, {}, QStringLiteral("tld"));
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : runEngine(registries(), s, Q({"free.tld0", "limited.tld0", "withheld.tld0", "taken.tld0"})))
+        by.insert(a.name, a.answer);
+    ASSERT_EQ(by.size(), 4);
+    EXPECT_EQ(by[QStringLiteral("free.tld0")].status(), DomainStatus::Free);
+    EXPECT_EQ(by[QStringLiteral("limited.tld0")].status(), DomainStatus::TimedOut);
+    EXPECT_TRUE(by[QStringLiteral("limited.tld0")].listTimedOut());
+    EXPECT_EQ(r.domains().count(QStringLiteral("limited.tld0")), s.maxAttempts);
+    EXPECT_EQ(by[QStringLiteral("withheld.tld0")].status(), DomainStatus::Failed);
+    EXPECT_TRUE(by[QStringLiteral("withheld.tld0")].evidence().detail.contains(QStringLiteral("title: Object withheld by the registry")))
+        << by[QStringLiteral("withheld.tld0")].evidence().detail.toStdString();
+    EXPECT_EQ(by[QStringLiteral("taken.tld0")].status(), DomainStatus::Taken);
+}
+
+// A name under a domain type that exists nowhere is a bad name, not a failure to retry; one
+// whose type exists without a server here is still ours to fail.
+TEST_F(Engine, ATypeThatDoesNotExistIsABadName)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    writeTable({&r}, 1);
+    EngineSettings s = fastSettings();
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : runEngine(registries(), s, Q({"x.unknowntld", "x.zzzz"})))
+        by.insert(a.name, a.answer);
+    EXPECT_EQ(by[QStringLiteral("x.unknowntld")].status(), DomainStatus::BadParameter);
+    EXPECT_EQ(by[QStringLiteral("x.unknowntld")].evidence().detail, QStringLiteral("不存在的域名类型：.unknowntld"));
+    EXPECT_EQ(by[QStringLiteral("x.zzzz")].status(), DomainStatus::BadParameter);
+    EXPECT_TRUE(r.domains().isEmpty());
+}
+
+// A server that prints a five-line preamble and then one line of result, in words no table
+// knows: a name the registry withholds shares five of its six lines with the free reply (once
+// a share of 5/7 made it free), and is not free for it.
+TEST_F(Engine, AReplyAlikeButForItsResultLineIsNotTheFreeForm)
+{
+    LocalWhois w;
+    writeTable({}, 0, w.address());
+    auto table = std::make_shared<WhoisTable>();
+    ASSERT_TRUE(table->LoadJson(R"({"tld_canaries": {"w": "registry.w"}})"));
+    auto reply = [](const QString& name, const QByteArray& result) {
+        return "Server W\r\nTerms of use: see the site\r\nQuery: " + name.toLatin1() + "\r\nTime: 2026-12-13 10:00\r\nSource: registry\r\n"
+               + result + "\r\n";
+    };
+    w.otherwise = [&](const QString& name) {
+        if (name == QLatin1String("registry.w")) // a record comes without the preamble
+            return QByteArray("Domain: registry.w\r\nHolder: The Registry\r\nCreated: 2001-02-03\r\nName server: ns1.w\r\n");
+        if (name == QLatin1String("withheld.w"))
+            return reply(name, "Object withheld by the registry");
+        return reply(name, "Nothing on file for this query");
+    };
+    EngineSettings s = fastSettings();
+    s.selfTest = true;
+    QMap<QString, CheckAnswer> by;
+    for (const Arrival& a : runEngine(std::make_unique<RegistryChecker>(ServerTable::Default(), table), s, Q({"free.w", "withheld.w"})))
+        by.insert(a.name, a.answer);
+    ASSERT_EQ(by.size(), 2);
+    EXPECT_EQ(by[QStringLiteral("free.w")].status(), DomainStatus::Free) << by[QStringLiteral("free.w")].evidence().detail.toStdString();
+    EXPECT_EQ(by[QStringLiteral("withheld.w")].status(), DomainStatus::Failed);
+    EXPECT_TRUE(by[QStringLiteral("withheld.w")].evidence().detail.contains(QStringLiteral("Object withheld by the registry")))
+        << by[QStringLiteral("withheld.w")].evidence().detail.toStdString();
 }

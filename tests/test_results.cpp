@@ -16,17 +16,15 @@ namespace {
 
 const QDate Today(2026, 12, 13);
 
-CheckAnswer answer(DomainStatus s, const char* detail, bool free = false, bool timedOut = false)
+// A verdict as the rule gave it; the lists follow the status.
+CheckAnswer answer(DomainStatus s, const char* detail)
 {
-    CheckAnswer a = CheckAnswer::Of(s, Evidence{EvidenceSource::Service, {}, QString::fromUtf8(detail)});
-    a.listFree = free;
-    a.listTimedOut = timedOut;
-    return a;
+    return CheckAnswer::Restored(s, Evidence{EvidenceSource::Service, {}, QString::fromUtf8(detail)});
 }
 
 CheckAnswer takenWithDetails()
 {
-    CheckAnswer a = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example"), QStringLiteral("200")});
+    CheckAnswer a = CheckAnswer::Restored(DomainStatus::Taken, Evidence{EvidenceSource::Rdap, QStringLiteral("rdap.example"), QStringLiteral("200")});
     a.details.registrar = QStringLiteral("Example, Inc.");
     a.details.created = QDate(2001, 2, 3);
     a.details.expires = QDate(2027, 1, 2); // within 30 days of Today
@@ -54,10 +52,10 @@ protected:
 
 TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
 {
-    model.apply(2, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
-    model.apply(0, answer(DomainStatus::TimedOut, "213", false, true), ResultsModel::Answer::Run, Today);
-    model.apply(1, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
-    model.apply(3, answer(DomainStatus::TimedOut, "213 210", true, true), ResultsModel::Answer::Run, Today);
+    model.apply(2, answer(DomainStatus::Free, "210"), ResultsModel::Answer::Run, Today);
+    model.apply(0, answer(DomainStatus::TimedOut, "213"), ResultsModel::Answer::Run, Today);
+    model.apply(1, answer(DomainStatus::Free, "210"), ResultsModel::Answer::Run, Today);
+    model.apply(3, answer(DomainStatus::TimedOut, "213 210"), ResultsModel::Answer::Run, Today);
     // In the order the answers came, numbered without gaps; "查询超时" is never in the free
     // list, whatever the answer's flags.
     EXPECT_EQ(names(model, ResultList::Free), Q({"1|c.net", "2|b.com"}));
@@ -67,8 +65,8 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
     // Asked again: the timed-out a.com is free now, the free c.net times out; both move.
     QList<QPair<ResultList, int>> changes;
     QObject::connect(&model, &ResultsModel::listChanged, [&](ResultList l, int first) { changes.append({l, first}); });
-    model.apply(0, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::InPlace, Today);
-    model.apply(2, answer(DomainStatus::TimedOut, "213", false, true), ResultsModel::Answer::InPlace, Today);
+    model.apply(0, answer(DomainStatus::Free, "210"), ResultsModel::Answer::InPlace, Today);
+    model.apply(2, answer(DomainStatus::TimedOut, "213"), ResultsModel::Answer::InPlace, Today);
     EXPECT_EQ(names(model, ResultList::Free), Q({"1|b.com", "2|a.com"}));
     EXPECT_EQ(names(model, ResultList::TimedOut), Q({"1|d.org", "2|c.net"}));
     EXPECT_TRUE(changes.contains(qMakePair(ResultList::Free, 0))) << "the rows after c.net moved up";
@@ -77,7 +75,7 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
     EXPECT_EQ(model.listText(ResultList::All, 0, ResultsModel::ColStatus), QStringLiteral("尚未注册"));
 
     // A run's answer never lists a row twice.
-    model.apply(1, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
+    model.apply(1, answer(DomainStatus::Free, "210"), ResultsModel::Answer::Run, Today);
     EXPECT_EQ(model.listSize(ResultList::Free), 2);
 
     model.clear();
@@ -88,12 +86,12 @@ TEST_F(Results, StatusChangesMoveRowsBetweenTheLists)
 
 TEST_F(Results, DetailsUpdateTheRowInPlace)
 {
-    model.apply(0, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
+    model.apply(0, answer(DomainStatus::Free, "210"), ResultsModel::Answer::Run, Today);
     model.apply(1, answer(DomainStatus::Taken, "211"), ResultsModel::Answer::Run, Today);
     model.apply(2, answer(DomainStatus::Taken, "211"), ResultsModel::Answer::Run, Today);
 
     // No verdict: the row keeps its own and says what the details query got.
-    CheckAnswer failed = CheckAnswer::Of(DomainStatus::Failed, Evidence{EvidenceSource::Rdap, QStringLiteral("127.0.0.1"), QStringLiteral("503")});
+    CheckAnswer failed = CheckAnswer::Restored(DomainStatus::Failed, Evidence{EvidenceSource::Rdap, QStringLiteral("127.0.0.1"), QStringLiteral("503")});
     model.apply(2, failed, ResultsModel::Answer::Details, Today);
     EXPECT_EQ(model.at(2).status, DomainStatus::Taken);
     EXPECT_EQ(model.statusHint(2), QStringLiteral("服务: 211\n注册详情未查到：RDAP 127.0.0.1: 503"));
@@ -122,10 +120,10 @@ TEST_F(Results, AJournalsReplayRebuildsTheSameRows)
     for (int i = 0; i < model.size(); ++i)
         asked.append(JournalName{i + 1, model.at(i).name, QString::number(model.at(i).number), QString::number(model.at(i).length)});
     const qint64 run = journal.BeginRun(QStringLiteral("import"), {}, asked);
-    const QList<QPair<int, CheckAnswer>> came = {{3, answer(DomainStatus::Free, "210", true)},
+    const QList<QPair<int, CheckAnswer>> came = {{3, answer(DomainStatus::Free, "210")},
                                                  {0, takenWithDetails()},
-                                                 {4, answer(DomainStatus::TimedOut, "213 210", true, true)},
-                                                 {1, answer(DomainStatus::Free, "210", true)}};
+                                                 {4, answer(DomainStatus::TimedOut, "213 210")},
+                                                 {1, answer(DomainStatus::Free, "210")}};
     for (const auto& [row, a] : came) {
         model.apply(row, a, ResultsModel::Answer::Run, Today);
         journal.Record(run, row + 1, a);
@@ -163,10 +161,10 @@ TEST_F(Results, SavedListsKeepTheirFormat)
 {
     model.append(QStringLiteral("no-dot"), 6);
     model.apply(0, takenWithDetails(), ResultsModel::Answer::Run, Today);
-    model.apply(1, answer(DomainStatus::Free, "210", true), ResultsModel::Answer::Run, Today);
-    model.apply(2, answer(DomainStatus::TimedOut, "213 210", true, true), ResultsModel::Answer::Run, Today);
+    model.apply(1, answer(DomainStatus::Free, "210"), ResultsModel::Answer::Run, Today);
+    model.apply(2, answer(DomainStatus::TimedOut, "213 210"), ResultsModel::Answer::Run, Today);
     model.apply(3, answer(DomainStatus::NoCode, "200"), ResultsModel::Answer::Run, Today);
-    model.apply(5, CheckAnswer::Of(DomainStatus::BadParameter, Evidence{EvidenceSource::Rdap, {}, QStringLiteral("不是有效的域名")}),
+    model.apply(5, CheckAnswer::Restored(DomainStatus::BadParameter, Evidence{EvidenceSource::Rdap, {}, QStringLiteral("不是有效的域名")}),
                 ResultsModel::Answer::Run, Today);
     QTemporaryDir dir;
     auto save = [&](ResultList l) {

@@ -35,6 +35,10 @@ const Fact Passed = f(From::SelfTest, Says::Passed);
 const Fact Misread = f(From::SelfTest, Says::Misread, "nic.example: 404");
 const Fact Incomplete = f(From::SelfTest, Says::Incomplete, "服务器自检未完成");
 const Fact Untestable = f(From::SelfTest, Says::Untestable);
+const Fact TestOff = f(From::SelfTest, Says::Off);
+const Fact FormNeither = f(From::Form, Says::Unlike, "回答既不是未注册的形式也不像记录（% Error: query refused）", "whois.example");
+const Fact Protected = f(From::Reserved, Says::Reserved, "注册局保留（ICANN 保护名称：红十字与红新月标识）");
+const Fact NoSuchType = f(From::Input, Says::BadName, "不存在的域名类型：.unknowntld");
 const Fact S210 = f(From::Service, Says::Free, "210");
 const Fact S211 = f(From::Service, Says::Taken, "211");
 const Fact S212 = f(From::Service, Says::BadName, "212");
@@ -63,6 +67,11 @@ TEST(VerdictRule, EverySourceAgainstEveryOther)
         {"RDAP 404, no test name", {RdapFree, Untestable}, S::Failed, "未能自检: 404", false},
         {"RDAP 404, test misread", {RdapFree, Misread}, S::Failed, "服务器自检未通过: nic.example: 404", false},
         {"RDAP 404, test unfinished", {RdapFree, Incomplete}, S::TimedOut, "服务器自检未完成", false},
+        // A kept proof, but this run's registered test name read free: the test failed now.
+        {"RDAP 404, kept proof, test name read free now", {RdapFree, Misread, Passed}, S::Failed, "服务器自检未通过: nic.example: 404", false},
+        // Turned off by the user: free, and said to be untested.
+        {"RDAP 404, test off", {RdapFree, TestOff}, S::Free, "404（未经服务器自检）", false},
+        {"WHOIS free, test off, form unlike", {WhoisFree, TestOff, FormUnlike}, S::Failed, "表与对照不符: …", true},
         // DNS and zones prove taken, never free; against a free word they are a contradiction.
         {"DNS alone", {Dns}, S::Taken, "NS ns1.example.net", false},
         {"zone alone", {Zone}, S::Taken, "区域文件 com.zone: 2026121300", false},
@@ -78,6 +87,8 @@ TEST(VerdictRule, EverySourceAgainstEveryOther)
         {"unread, free form", {WhoisUnread, FormFree, Passed}, S::Free, "对照: Domain x.sk odd", false},
         {"unread, record form", {WhoisUnread, FormTaken, Passed}, S::Taken, "对照: Domain x.sk odd", false},
         {"unread, no form", {WhoisUnread, Passed}, S::Failed, "Domain x.sk odd", false},
+        // Neither the free form (one line differs) nor a record: the differing line is shown.
+        {"unread, neither form", {WhoisUnread, FormNeither, Passed}, S::Failed, "回答既不是未注册的形式也不像记录（% Error: query refused）", false},
         {"unread, free form, test misread", {WhoisUnread, FormFree, Misread}, S::Failed, "服务器自检未通过: nic.example: 404", false},
         {"table taken", {WhoisTaken}, S::Taken, "Registrar: X", false},
         {"table reserved", {WhoisReserved}, S::Taken, "保留: reserved name", false},
@@ -85,6 +96,8 @@ TEST(VerdictRule, EverySourceAgainstEveryOther)
         {"RDAP 404, reserved by contract", {RdapFree, Passed, Contract}, S::Taken, "注册局保留（ICANN 注册局协议附件 5）", false},
         {"service 210, reserved by contract", {S210, Contract}, S::Taken, "注册局保留（ICANN 注册局协议附件 5）", false},
         {"RDAP 200, reserved by contract", {RdapTaken, Contract}, S::Taken, "200", false},
+        {"RDAP 404, protected by consensus policy", {RdapFree, Passed, Protected}, S::Taken, "注册局保留（ICANN 保护名称：红十字与红新月标识）", false},
+        {"service 210, protected by consensus policy", {S210, Protected}, S::Taken, "注册局保留（ICANN 保护名称：红十字与红新月标识）", false},
         {"RDAP 404, maybe reserved", {RdapFree, Passed, Maybe}, S::Free, "404；可能为保留名称（两字符名称）", false},
         {"RDAP 404, maybe reserved, untested", {RdapFree, Maybe}, S::Failed, "未能自检: 404", false},
         // The service's own codes, in their order of weight.
@@ -95,6 +108,7 @@ TEST(VerdictRule, EverySourceAgainstEveryOther)
         {"200 alone", {S200}, S::NoCode, "200", false},
         // A name that cannot be asked about outweighs everything.
         {"bad name", {BadInput, RdapFree, Passed}, S::BadParameter, "不是有效的域名", false},
+        {"a type that does not exist", {NoSuchType, S210}, S::BadParameter, "不存在的域名类型：.unknowntld", false},
         {"nothing at all", {}, S::Failed, "没有回答", false},
     };
     for (const auto& c : cases) {
@@ -112,7 +126,7 @@ TEST(VerdictRule, NoSourceAloneMakesARegistryNameFree)
 {
     // Whatever is added to a registry's free word, "free" comes only with a passed test and
     // without anything against it.
-    const std::vector<Fact> against = {Dns, Zone, Contract, WhoisTaken, FormUnlike, Misread, Incomplete, Untestable};
+    const std::vector<Fact> against = {Dns, Zone, Contract, Protected, WhoisTaken, FormUnlike, Misread, Incomplete, Untestable, NoSuchType};
     for (const Fact& free : {RdapFree, WhoisFree}) {
         for (const Fact& a : against) {
             const Verdict v = Decide({free, Passed, a});
@@ -126,16 +140,33 @@ TEST(VerdictRule, ApplyingSetsTheListsFromTheStatusAlone)
     CheckAnswer a;
     a.facts = {S213, S210};
     ApplyVerdict(a);
-    EXPECT_EQ(a.status, DomainStatus::TimedOut);
-    EXPECT_FALSE(a.listFree);
-    EXPECT_TRUE(a.listTimedOut);
-    EXPECT_EQ(EvidenceText(a.evidence), QStringLiteral("服务: 213"));
+    EXPECT_EQ(a.status(), DomainStatus::TimedOut);
+    EXPECT_FALSE(a.listFree());
+    EXPECT_TRUE(a.listTimedOut());
+    EXPECT_EQ(EvidenceText(a.evidence()), QStringLiteral("服务: 213"));
 
-    // An answer without facts states its own.
-    CheckAnswer dns = CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Dns, QString(), QStringLiteral("NS a.example")});
+    // What one source saw, alone.
+    CheckAnswer dns = CheckAnswer::Saw({From::Dns, Says::Taken, QString(), QStringLiteral("NS a.example")});
+    EXPECT_FALSE(dns.decided());
     ApplyVerdict(dns);
-    EXPECT_EQ(dns.status, DomainStatus::Taken);
-    EXPECT_EQ(EvidenceText(dns.evidence), QStringLiteral("DNS: NS a.example"));
+    EXPECT_TRUE(dns.decided());
+    EXPECT_EQ(dns.status(), DomainStatus::Taken);
+    EXPECT_EQ(EvidenceText(dns.evidence()), QStringLiteral("DNS: NS a.example"));
+}
+
+// A status comes from the facts and nowhere else: no code can set it but the rule (and the
+// reading back of a verdict the rule once gave); an answer that was never weighed says so.
+template <class A>
+concept StatusCanBeSet = requires(A a) { a.m_status = DomainStatus::Free; } || requires(A a) { a.status = DomainStatus::Free; }
+                         || requires(A a) { a.status() = DomainStatus::Free; };
+static_assert(!StatusCanBeSet<CheckAnswer>);
+
+TEST(VerdictRule, AnAnswerNeverWeighedIsNotFree)
+{
+    CheckAnswer a = CheckAnswer::Saw({From::Rdap, Says::Free, QStringLiteral("rdap.example"), QStringLiteral("404")});
+    EXPECT_FALSE(a.decided());
+    EXPECT_NE(a.status(), DomainStatus::Free);
+    EXPECT_FALSE(a.listFree());
 }
 
 TEST(ReservedNamesList, ShippedListMarksTheContractsNames)
@@ -167,6 +198,44 @@ TEST(ReservedNamesList, ShippedListMarksTheContractsNames)
     std::vector<Fact> facts;
     lists.AddFacts(QStringLiteral("example.app"), facts);
     EXPECT_EQ(facts[0].text, QStringLiteral("注册局保留（ICANN 注册局协议附件 5）"));
+}
+
+// The identifiers ICANN's consensus policy protects in every gTLD, IDN ones by either label;
+// acronyms whose protection is interim are a note only.
+TEST(ReservedNamesList, ConsensusPolicyNamesAreProtectedInEveryGenericType)
+{
+    ReservedNames lists;
+    ASSERT_TRUE(lists.LoadJson(R"json({"consensus_policy": {
+        "olympic": {"labels": {"olympic": "Olympic (English)"}},
+        "red_cross": {"labels": {"redcross": "Red Cross (English)", "红十字": "Red Cross (Chinese)"}},
+        "igo": {"labels": {"internationalmonetaryfund": "International Monetary Fund"}},
+        "temporary": {"labels": {"imf": "IMF"}}}})json"));
+    const struct {
+        const char* name;
+        std::optional<Says> says;
+        const char* text;
+    } cases[] = {
+        {"olympic.shop", Says::Reserved, "注册局保留（ICANN 保护名称：奥林匹克标识 Olympic）"},
+        {"RedCross.app", Says::Reserved, "注册局保留（ICANN 保护名称：红十字与红新月标识 Red Cross）"},
+        {"红十字.shop", Says::Reserved, "注册局保留（ICANN 保护名称：红十字与红新月标识 Red Cross）"},
+        {"xn--kkr01qny4a.shop", Says::Reserved, "注册局保留（ICANN 保护名称：红十字与红新月标识 Red Cross）"},
+        {"internationalmonetaryfund.org", Says::Reserved, "注册局保留（ICANN 保护名称：政府间组织 International Monetary Fund）"},
+        {"imf.online", Says::MaybeReserved, "ICANN 临时保护的政府间组织缩写 IMF"},
+        // Country codes and deeper names keep their registries' own rules.
+        {"olympic.de", std::nullopt, ""},
+        {"www.olympic.shop", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<Fact> facts;
+        lists.AddFacts(QString::fromUtf8(c.name), facts);
+        if (!c.says) {
+            EXPECT_TRUE(facts.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(facts.size(), 1u) << c.name;
+        EXPECT_EQ(facts[0].says, *c.says) << c.name;
+        EXPECT_EQ(facts[0].text, QString::fromUtf8(c.text)) << c.name;
+    }
 }
 
 TEST(Suffixes, PrivateSuffixesAreNeverCutBackTo)

@@ -129,9 +129,50 @@ TEST(WhoisReading, RepliesOfOneFormAreAlike)
     const ReplyShape free2 = shape("qzxwvutsrpon.example", "% Server b\nobject: qzxwvutsrpon.example\nnothing on file since 2026-12-13\n");
     const ReplyShape taken = shape("bbb.example", "% Server b\nobject: bbb.example\nowner: Jane Roe\nhosted by: ns1.x.example\nsince: 2001\n");
     const ReplyShape taken2 = shape("ccc.example", "% Server b\nobject: ccc.example\nowner: John Doe\nhosted by: ns9.y.example\nsince: 1999\n");
-    EXPECT_DOUBLE_EQ(ShapeSimilarity(free1, free2), 1.0);
+    EXPECT_TRUE(SameForm(free1, free2));
+    EXPECT_TRUE(FirstDifference(free1, free2).isEmpty());
     EXPECT_DOUBLE_EQ(ShapeSimilarity(taken, taken2), 1.0);
     EXPECT_LE(ShapeSimilarity(free1, taken), 0.3);
+    EXPECT_FALSE(SameForm(free1, taken));
+}
+
+// A form is the free form only line for line: the one line that differs is the one that
+// matters, however much the rest is alike, and comments count like any line.
+TEST(WhoisReading, OnlyTheSameFormLineForLineIsTheFreeForm)
+{
+    const QString name = QStringLiteral("quill.example");
+    const struct {
+        const char* what;
+        const char* free;
+        const char* other;
+        const char* differs; // the first line of `other` that is not the free form's
+    } cases[] = {
+        {"a preamble of five lines, then one line of result",
+         "Server W\nTerms: see the site\nQuery: quill.example\nTime: 2026-12-13 10:00\nSource: registry\nNo object found\n",
+         "Server W\nTerms: see the site\nQuery: quill.example\nTime: 2026-12-13 10:00\nSource: registry\nObject withheld by the registry\n",
+         "Object withheld by the registry"},
+        {"a banner of comments, then an error in a comment",
+         "% This is the W server\n% Rights restricted\n% quill.example NOT FOUND\n",
+         "% This is the W server\n% Rights restricted\n% Error: query for quill.example refused\n",
+         "Error: query for quill.example refused"},
+        {"the free form and one line more",
+         "No match for quill.example\n", "No match for quill.example\nReserved by the registry\n", "Reserved by the registry"},
+        {"the free form but for its last line", "Domain: quill.example\nStatus: free\nNote: x\n", "Domain: quill.example\nStatus: free\n",
+         "（回答较短）"},
+    };
+    for (const auto& c : cases) {
+        for (bool swapped : {false, true}) {
+            const auto freeForm = ReplyFormOf(QString::fromUtf8(swapped ? c.other : c.free), name);
+            const auto reply = ReplyFormOf(QString::fromUtf8(swapped ? c.free : c.other), name);
+            EXPECT_FALSE(SameForm(*reply, *freeForm)) << c.what << (swapped ? " (swapped)" : "");
+            if (!swapped) {
+                EXPECT_EQ(FirstDifference(*reply, *freeForm), QString::fromUtf8(c.differs)) << c.what;
+            }
+        }
+        // The same server's free reply for another name, another time, is the same form.
+        QString again = QString::fromUtf8(c.free).replace(name, QStringLiteral("qzxwvutsrpon.example")).replace(QStringLiteral("10:00"), QStringLiteral("23:59"));
+        EXPECT_TRUE(SameForm(*ReplyFormOf(again, QStringLiteral("qzxwvutsrpon.example")), *ReplyFormOf(QString::fromUtf8(c.free), name))) << c.what;
+    }
 }
 
 // The generic reading, for servers without an entry: its phrases count only in the reply's own
@@ -374,7 +415,7 @@ TEST_F(ShippedTable, EveryWhoisOnlyServerHasAnEntryOfItsOwn)
             rdapOf.insert(it->whois, QUrl(it->rdap).host());
         }
     }
-    EXPECT_EQ(whoisOnly.size(), 148);
+    EXPECT_EQ(whoisOnly.size(), 156);
     RegistryChecker checker(servers, std::make_shared<WhoisTable>(std::move(table)));
     WhoisTable reloaded;
     ASSERT_TRUE(reloaded.Load(DataDir + QStringLiteral("/whois-servers.json")));
@@ -472,7 +513,11 @@ TEST_F(ShippedTable, ServerTableAndPublicSuffixListAgree)
         if (suffix != it.key())
             deeper << it.key(); // every second-level name is a suffix there ("*.ck")
         else
-            EXPECT_EQ(RegistrableOf(name).kind, RegistrableName::Kind::Registrable) << it.key().toStdString();
+            // A registry's own type under a suffix the list names only in its private section
+            // ("uk.com") is one the server table sells.
+            EXPECT_TRUE(RegistrableOf(name).kind == RegistrableName::Kind::Registrable
+                        || RegistrableOf(name).kind == RegistrableName::Kind::UnderPrivate)
+                << it.key().toStdString();
     }
     std::printf("Domain types registered one level deeper (the list's wildcards): %s\n", qPrintable(deeper.join(QLatin1Char(' '))));
 }
@@ -494,21 +539,36 @@ TEST(RdapNotFound, CountsOnlyFromTheTypesOwnHttpsBaseAsJson)
         {"http://127.0.0.1:8080/", 404, "{}", "http://127.0.0.1:8080/domain/x.t", DomainStatus::Free},
         {"https://rdap.example/", 200, "{\"ldhName\":\"x.t\"}", "https://rdap.example/domain/x.t", DomainStatus::Taken},
         {"https://rdap.example/", 200, "<!DOCTYPE html><p>Welcome</p>", "https://rdap.example/domain/x.t", DomainStatus::Failed},
+        // A 404 is read: one that speaks of limits, blocking or access is a refusal, asked again.
+        {"https://rdap.example/", 404, R"({"errorCode":404,"title":"Rate limit exceeded"})", "https://rdap.example/domain/x.t", DomainStatus::TimedOut},
+        {"https://rdap.example/", 404, R"({"errorCode":404,"title":"Not Found","description":["Your IP address is blocked"]})",
+         "https://rdap.example/domain/x.t", DomainStatus::TimedOut},
+        {"https://rdap.example/", 404, R"({"errorCode":404,"notices":[{"title":"Query quota used up"}]})", "https://rdap.example/domain/x.t",
+         DomainStatus::TimedOut},
+        // Terms of use speak of limits to every client: not a refusal.
+        {"https://rdap.example/", 404,
+         R"({"errorCode":404,"title":"Not Found","notices":[{"title":"Terms of Use","description":["Queries are subject to rate limits."]}]})",
+         "https://rdap.example/domain/x.t", DomainStatus::Free},
+        // A 404 that carries an object, or no JSON at all, is no statement about the name.
+        {"https://rdap.example/", 404, R"({"objectClassName":"domain","ldhName":"x.t"})", "https://rdap.example/domain/x.t", DomainStatus::Failed},
+        {"https://rdap.example/", 404, "{not json", "https://rdap.example/domain/x.t", DomainStatus::Failed},
     };
     for (const auto& c : cases) {
         HttpResult r;
         r.status = c.status;
         r.body = c.body;
         r.url = QUrl(QString::fromLatin1(c.finalUrl));
-        const CheckAnswer a = RegistryChecker::ClassifyRdap(QUrl(QString::fromLatin1(c.base)), r);
-        EXPECT_EQ(a.status, c.want) << c.base << " " << c.status << " " << c.body << " " << c.finalUrl;
-        EXPECT_EQ(a.reading, c.want != DomainStatus::Failed) << c.body;
+        const CheckAnswer a = Weighed(RegistryChecker::ClassifyRdap(QUrl(QString::fromLatin1(c.base)), r));
+        EXPECT_EQ(a.status(), c.want) << c.base << " " << c.status << " " << c.body << " " << c.finalUrl;
+        EXPECT_EQ(a.reading, c.want != DomainStatus::Failed && c.want != DomainStatus::TimedOut) << c.body;
+        EXPECT_EQ(a.rateLimited, c.want == DomainStatus::TimedOut) << c.body;
     }
 }
 
-// The form thresholds against real replies: every free excerpt of the collection asked again
-// for another name, and every pair of a server's free and registered excerpts.
-TEST_F(ShippedTable, FormThresholdsHoldOnRealReplies)
+// The forms against real replies: every free excerpt of the collection asked again for another
+// name is the same form line for line, and every pair of a server's free and registered excerpts
+// is apart.
+TEST_F(ShippedTable, FormsHoldOnRealReplies)
 {
     QMap<QString, std::shared_ptr<const ReplyShape>> freeOf;
     QMultiMap<QString, std::shared_ptr<const ReplyShape>> takenOf;
@@ -527,12 +587,14 @@ TEST_F(ShippedTable, FormThresholdsHoldOnRealReplies)
             continue;
         if (!freeOf.contains(server))
             freeOf.insert(server, form);
-        // FormSame: the same server's reply for another free name is the same form, in any
-        // spelling of the name (upper case, another label).
+        // The same server's reply for another free name is the same form, in any spelling of
+        // the name (upper case, another label).
         const QString other = QStringLiteral("qzxwvutsrpon") + name.mid(name.indexOf(QLatin1Char('.')));
         QString again = text;
         again.replace(name, other.toUpper(), Qt::CaseInsensitive);
-        EXPECT_GE(ShapeSimilarity(*form, *ReplyFormOf(again, other)), FormSame) << server.toStdString() << " " << name.toStdString();
+        const auto otherForm = ReplyFormOf(again, other);
+        EXPECT_TRUE(SameForm(*otherForm, *form)) << server.toStdString() << " " << name.toStdString() << ": "
+                                                 << FirstDifference(*otherForm, *form).toStdString();
         ++swapped;
     }
     EXPECT_GT(swapped, 100);
@@ -542,14 +604,14 @@ TEST_F(ShippedTable, FormThresholdsHoldOnRealReplies)
         const auto free = freeOf.value(it.key());
         if (!free)
             continue;
-        const double alike = ShapeSimilarity(*free, **it);
         ++pairs;
+        // No record of the collection is its server's free form.
+        EXPECT_FALSE(SameForm(**it, *free)) << it.key().toStdString();
+        const double alike = ShapeSimilarity(*free, **it);
         apart += alike <= FormApart;
-        // FormsDistinct: no server of the collection prints its free and registered replies
-        // alike enough for the form to be silent. FormLeans: no record is more than halfway to
-        // the free form, so a record the table misread as free is never borne out by it.
-        EXPECT_LT(alike, FormsDistinct) << it.key().toStdString();
-        EXPECT_LE(alike, FormLeans) << it.key().toStdString();
+        // FormRecord: no server prints its free reply this like its record, so a reply read
+        // as a record by its form is never a free one.
+        EXPECT_LT(alike, FormRecord) << it.key().toStdString();
     }
     // FormApart: nearly every record is plainly unlike its server's free reply; the few over it
     // (short excerpts sharing a banner) prove nothing, which is the safe side.
@@ -563,6 +625,6 @@ TEST_F(ShippedTable, FormThresholdsHoldOnRealReplies)
     // Only the name asked is replaced: "status.de" asking leaves the word "Status" alone.
     const auto status = ReplyFormOf(QStringLiteral("Domain: status.de\nStatus: free\n"), QStringLiteral("status.de"));
     const auto quill = ReplyFormOf(QStringLiteral("Domain: quill.de\nStatus: free\n"), QStringLiteral("quill.de"));
-    EXPECT_DOUBLE_EQ(ShapeSimilarity(*status, *quill), 1.0);
+    EXPECT_TRUE(SameForm(*status, *quill));
     EXPECT_TRUE(status->echoesName);
 }

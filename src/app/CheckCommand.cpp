@@ -448,7 +448,7 @@ int runCheck(const QCommandLineParser& p)
     bool readerGone = false; // standard output's reader went away (`| head`)
     auto write = [&](int tag, const QString& name, const CheckAnswer& a) {
         // The window's rule: an answer is free when it joins the unregistered list.
-        if ((!only.isEmpty() && !a.listFree) || inFile.contains(name) || readerGone)
+        if ((!only.isEmpty() && !a.listFree()) || inFile.contains(name) || readerGone)
             return;
         if (writeError.isEmpty() && !writer->Write(RowOfAnswer(tag, name, a, today))) {
             // Like a stop: the journal stays consistent, and the exit is the one a shell

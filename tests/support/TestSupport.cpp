@@ -1,3 +1,4 @@
+#include "core/verdict/Verdict.h"
 #include <QRegularExpression>
 #include "support/TestSupport.h"
 
@@ -152,4 +153,13 @@ bool IsFreeProbe(const QString& name)
 {
     static const QRegularExpression probe(QStringLiteral("^[a-z]{12}\\."));
     return probe.match(name).hasMatch();
+}
+
+CheckAnswer Weighed(CheckAnswer a)
+{
+    if (!a.decided()) {
+        a.facts.push_back(Fact{Fact::From::SelfTest, Fact::Says::Passed, QString(), QString()});
+        ApplyVerdict(a);
+    }
+    return a;
 }

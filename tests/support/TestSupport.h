@@ -57,6 +57,11 @@ QStringList Q(std::initializer_list<const char*> items);
 // registries answer it as a real one answers a name nobody holds.
 bool IsFreeProbe(const QString& name);
 
+// What a source saw, weighed by the verdict rule as it would be once the server passed its
+// self-test: for tests of one source's reading.
+struct CheckAnswer;
+CheckAnswer Weighed(CheckAnswer a);
+
 // Readable QString values in failure messages.
 #include <ostream>
 inline void PrintTo(const QString& s, std::ostream* os)

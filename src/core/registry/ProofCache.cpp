@@ -14,18 +14,24 @@
 namespace {
 constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
+// A probe's answer as its source said it: the fact it was made with, and its form.
 QJsonObject answerJson(const CheckAnswer& a)
 {
-    QJsonObject o{{QStringLiteral("status"), StatusKey(a.status)},
-                  {QStringLiteral("source"), int(a.evidence.source)},
-                  {QStringLiteral("server"), a.evidence.server},
-                  {QStringLiteral("detail"), a.evidence.detail}};
+    const Fact f = a.said() ? *a.said() : Fact{};
+    QJsonObject o{{QStringLiteral("from"), int(f.from)},
+                  {QStringLiteral("says"), int(f.says)},
+                  {QStringLiteral("server"), f.server},
+                  {QStringLiteral("text"), f.text}};
     if (a.shape) {
         QJsonArray own, comments;
         for (quint32 h : a.shape->own)
             own.append(qint64(h));
         for (quint32 h : a.shape->comments)
             comments.append(qint64(h));
+        QJsonArray sequence;
+        for (quint32 h : a.shape->sequence)
+            sequence.append(qint64(h));
+        o.insert(QStringLiteral("sequence"), sequence);
         o.insert(QStringLiteral("own"), own);
         o.insert(QStringLiteral("comments"), comments);
         o.insert(QStringLiteral("first"), a.shape->firstLine);
@@ -36,19 +42,22 @@ QJsonObject answerJson(const CheckAnswer& a)
 
 std::optional<CheckAnswer> answerOf(const QJsonObject& o)
 {
-    const QString key = o.value(QLatin1String("status")).toString();
-    std::optional<DomainStatus> status;
-    for (DomainStatus s : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::Failed})
-        if (StatusKey(s) == key)
-            status = s;
-    const int source = o.value(QLatin1String("source")).toInt(-1);
-    if (!status || source < int(EvidenceSource::Service) || source > int(EvidenceSource::Dns))
+    // Only what a registry's reading can be: free, registered or unread, from RDAP or WHOIS.
+    const int from = o.value(QLatin1String("from")).toInt(-1);
+    const int says = o.value(QLatin1String("says")).toInt(-1);
+    if ((from != int(Fact::From::Rdap) && from != int(Fact::From::Whois))
+        || (says != int(Fact::Says::Free) && says != int(Fact::Says::Taken) && says != int(Fact::Says::Unreadable)))
         return std::nullopt;
-    CheckAnswer a = CheckAnswer::Of(*status, {EvidenceSource(source), o.value(QLatin1String("server")).toString(),
-                                              o.value(QLatin1String("detail")).toString()});
+    CheckAnswer a = CheckAnswer::Saw(
+        {Fact::From(from), Fact::Says(says), o.value(QLatin1String("server")).toString(), o.value(QLatin1String("text")).toString()});
     a.reading = true;
     if (o.contains(QLatin1String("own"))) {
+        // A form is compared line for line: one kept without its lines proves nothing.
+        if (!o.value(QLatin1String("sequence")).isArray())
+            return std::nullopt;
         auto shape = std::make_shared<ReplyShape>();
+        for (const QJsonValue& v : o.value(QLatin1String("sequence")).toArray())
+            shape->sequence.push_back(quint32(v.toInteger()));
         for (const QJsonValue& v : o.value(QLatin1String("own")).toArray())
             shape->own.push_back(quint32(v.toInteger()));
         for (const QJsonValue& v : o.value(QLatin1String("comments")).toArray())

@@ -1,6 +1,8 @@
 #pragma once
 // What a self-test proved, kept for a day: a run of one name over forty domain types need not
-// ask a hundred test names each time. Kept per server and domain type (the test's key), with
+// ask eighty surely free names each time. Only the free form is taken from it (compared line
+// for line); the registered test name is asked in every run all the same, and a proof never
+// stands in for this run's answer. Kept per server and domain type (the test's key), with
 // the tables it was proved under; a different server address is a different key, and a
 // refreshed table discards everything. A failed test is kept too, so that a proof one process
 // gave up cannot come back from another process's copy: every save re-reads the file under a

@@ -1,19 +1,24 @@
 #include "core/registry/RegistryCheck.h"
 
 #include "core/sources/HttpFetch.h"
+#include "core/sources/DomainName.h"
 #include "core/sources/Registrable.h"
+#include "core/registry/ReplyForm.h"
 #include "core/registry/ServerUpdate.h"
 #include "core/settings/AppPaths.h"
 
 #include "core/text/TextRules.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <iterator>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,6 +46,8 @@ bool ServerTable::Load(const QString& file, QString* error)
     QHash<QString, TldServers> servers;
     const QJsonObject root = doc.object();
     for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key().startsWith(QLatin1Char('_')))
+            continue; // "_sources": where the entries come from
         const QJsonObject o = it.value().toObject();
         TldServers s{o.value(QLatin1String("rdap")).toString(), o.value(QLatin1String("whois")).toString()};
         if (!s.rdap.isEmpty() && !s.rdap.endsWith(QLatin1Char('/')))
@@ -136,7 +143,7 @@ public:
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, [this] {
-            CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, {EvidenceSource::Whois, m_server, QStringLiteral("超时")});
+            CheckAnswer a = CheckAnswer::Saw({Fact::From::Whois, Fact::Says::TimedOut, m_server, QStringLiteral("超时")});
             a.noAnswer = m_reply.isEmpty();
             finish(a);
         });
@@ -153,7 +160,7 @@ public:
                 conclude();
                 return;
             }
-            CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, {EvidenceSource::Whois, m_server, m_socket->errorString()});
+            CheckAnswer a = CheckAnswer::Saw({Fact::From::Whois, Fact::Says::Failed, m_server, m_socket->errorString()});
             a.connectionRefused = e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::RemoteHostClosedError;
             a.noAnswer = m_reply.isEmpty();
             finish(a);
@@ -175,20 +182,17 @@ private:
             return;
         m_reply += m_socket->read(WhoisBytes - m_reply.size());
         const WhoisReading r = m_table->Read(m_server, m_ace, m_table->Decode(m_server, m_reply, m_rdapHost), m_rdapHost);
-        const Evidence ev{EvidenceSource::Whois, m_server, r.line};
+        auto saw = [&](Fact::Says says, const QString& text) { return CheckAnswer::Saw({Fact::From::Whois, says, m_server, text}); };
         CheckAnswer a;
         switch (r.verdict) {
-        case WhoisVerdict::Free: a = CheckAnswer::Of(DomainStatus::Free, ev); break;
+        case WhoisVerdict::Free: a = saw(Fact::Says::Free, r.line); break;
         case WhoisVerdict::Taken:
-            a = CheckAnswer::Of(DomainStatus::Taken, ev);
+            a = saw(Fact::Says::Taken, r.line);
             a.details = r.details;
             break;
-        case WhoisVerdict::Reserved:
-            a = CheckAnswer::Of(DomainStatus::Taken, {EvidenceSource::Whois, m_server, QStringLiteral("保留: ") + r.line});
-            a.facts.push_back(Fact{Fact::From::Whois, Fact::Says::Reserved, m_server, r.line});
-            break;
+        case WhoisVerdict::Reserved: a = saw(Fact::Says::Reserved, r.line); break;
         case WhoisVerdict::RateLimited:
-            a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+            a = saw(Fact::Says::Throttled, r.line);
             a.rateLimited = true;
             finish(a);
             return;
@@ -197,13 +201,12 @@ private:
                 // A short reply that the table cannot read and that does not carry the name
                 // asked is a refusal or an error, whatever its words: asked again, as a
                 // throttle would be, never read as the server's form of anything.
-                a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
-                a.evidence.detail = QStringLiteral("回答未提及所查域名: ") + r.line;
+                a = saw(Fact::Says::Throttled, QStringLiteral("回答未提及所查域名: ") + r.line);
                 a.rateLimited = true;
                 finish(a);
                 return;
             }
-            a = CheckAnswer::Of(DomainStatus::Failed, ev);
+            a = saw(Fact::Says::Unreadable, r.line);
             break;
         }
         a.reading = true;
@@ -233,10 +236,30 @@ private:
     bool m_finished = false;
 };
 
+// Words of a server that refuses to answer: a limit, a quota, a block, no access.
+bool refusalWords(const QString& text)
+{
+    static const char* const words[] = {"limit", "quota", "too many", "exceeded", "block", "denied", "forbidden", "unauthori",
+                                        "not authori", "access restricted", "no access", "throttl"};
+    const QString t = text.toLower();
+    return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return t.contains(QLatin1String(w)); });
+}
+
 bool mentionsLimit(const QByteArray& body)
 {
-    const QByteArray b = body.toLower();
-    return b.contains("limit") || b.contains("quota") || b.contains("too many");
+    return refusalWords(QString::fromUtf8(body));
+}
+
+// What an RDAP error object says of itself: its title, its description and the titles of its
+// notices. The notices' own texts are terms of use, which speak of limits to every client.
+QString errorWords(const QJsonObject& o)
+{
+    QStringList said{o.value(QLatin1String("title")).toString()};
+    for (const QJsonValue& d : o.value(QLatin1String("description")).toArray())
+        said << d.toString();
+    for (const QJsonValue& n : o.value(QLatin1String("notices")).toArray())
+        said << n.toObject().value(QLatin1String("title")).toString();
+    return said.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -250,20 +273,25 @@ RegistryChecker::~RegistryChecker() = default;
 
 QString RegistryChecker::AsciiName(const QString& name)
 {
-    const QString ace = QString::fromLatin1(QUrl::toAce(name.trimmed()));
-    if (name.trimmed() != name || ace.isEmpty() || !IsDomainName(ace))
-        return {};
-    return ace;
+    const DomainName n = DomainName::Of(name);
+    return n.isValid() ? n.ascii() : QString();
 }
 
 std::optional<CheckAnswer> RegistryChecker::Immediate(const QString& name) const
 {
     const QString ace = AsciiName(name);
+    auto said = [](Fact::Says says, const QString& why) { return CheckAnswer::Saw({Fact::From::Input, says, QString(), why}); };
     if (ace.isEmpty())
-        return CheckAnswer::Of(DomainStatus::BadParameter, {EvidenceSource::Rdap, QString(), QStringLiteral("不是有效的域名")});
+        return said(Fact::Says::BadName, QStringLiteral("不是有效的域名"));
     const std::optional<TldServers> servers = m_table.Lookup(ace);
-    if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty()))
-        return CheckAnswer::Of(DomainStatus::Failed, {EvidenceSource::Rdap, QString(), QStringLiteral("没有这个域名类型的查询服务器")});
+    if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty())) {
+        // A type neither the Public Suffix List nor the root zone knows does not exist: asking
+        // again would never help. One that exists without a server here is our failing.
+        const QString tld = DomainName::Of(ace).tld();
+        if (!IsKnownTld(tld) && !m_table.All().contains(tld))
+            return said(Fact::Says::BadName, QStringLiteral("不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
+        return said(Fact::Says::Failed, QStringLiteral("没有这个域名类型的查询服务器"));
+    }
     return std::nullopt;
 }
 
@@ -303,56 +331,69 @@ bool RegistryChecker::SecureBase(const QUrl& base)
     return base.scheme() == QLatin1String("https") || (base.scheme() == QLatin1String("http") && isLoopback(base.host()));
 }
 
-CheckAnswer RegistryChecker::ClassifyRdap(const QUrl& base, const HttpResult& r)
+CheckAnswer RegistryChecker::ClassifyRdap(const QUrl& base, const HttpResult& r, const QString& name)
 {
     const QString server = base.host();
-    const Evidence ev{EvidenceSource::Rdap, server, r.error != HttpResult::Error::None ? r.errorText : QString::number(r.status)};
+    auto saw = [&](Fact::Says says, const QString& text) { return CheckAnswer::Saw({Fact::From::Rdap, says, server, text}); };
     using E = HttpResult::Error;
     if (r.error == E::Timeout) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+        CheckAnswer a = saw(Fact::Says::TimedOut, r.errorText);
         a.noAnswer = r.status == 0;
         return a;
     }
     if (r.error != E::None) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, ev);
+        CheckAnswer a = saw(Fact::Says::Failed, r.errorText);
         a.connectionRefused = r.error == E::Refused || r.error == E::Closed;
         a.noAnswer = r.error == E::Refused || r.error == E::Closed || r.error == E::Network;
         return a;
     }
     const int s = r.status;
+    const QString code = QString::number(s);
     // "Not found" counts only from the TLD's own https base, as the registry's JSON: a
     // redirect elsewhere, a plain-HTTP base or a web page's 404 says nothing of the name.
     const QUrl at = r.url.isEmpty() ? base : r.url;
     const bool ownServer = SecureBase(base) && at.host().compare(base.host(), Qt::CaseInsensitive) == 0 && at.scheme() == base.scheme();
-    if ((s == 404 || s == 200) && (!ownServer || !rdapBody(r))) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed, ev);
-        a.evidence.detail = QStringLiteral("%1，不是注册局的 RDAP 回答").arg(s)
-                            + (ownServer ? QString() : QStringLiteral("（来自 %1）").arg(at.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery)));
-        return a;
-    }
+    if ((s == 404 || s == 200) && (!ownServer || !rdapBody(r)))
+        return saw(Fact::Says::Failed, QStringLiteral("%1，不是注册局的 RDAP 回答").arg(s)
+                                           + (ownServer ? QString() : QStringLiteral("（来自 %1）").arg(at.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery))));
     if (s == 404) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::Free, ev);
+        // Free only from an empty body or an RDAP error object that speaks of nothing but the
+        // name: a 404 that talks of limits or blocking is a refusal, and anything else is no
+        // statement about the name.
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+        const bool empty = r.body.trimmed().isEmpty();
+        if (!empty && (r.truncated || !doc.isObject() || doc.object().contains(QLatin1String("objectClassName"))))
+            return saw(Fact::Says::Failed, QStringLiteral("404，回答不是 RDAP 错误对象"));
+        if (!empty && refusalWords(errorWords(doc.object()))) {
+            CheckAnswer a = saw(Fact::Says::Throttled, QStringLiteral("404: ") + errorWords(doc.object()).simplified().left(120));
+            a.rateLimited = true;
+            a.retryAfterMs = r.retryAfterMs;
+            return a;
+        }
+        CheckAnswer a = saw(Fact::Says::Free, code);
         a.reading = true;
+        a.shape = RdapErrorFormOf(r.body, name);
         return a;
     }
     if (s == 200) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::Taken, ev);
+        CheckAnswer a = saw(Fact::Says::Taken, code);
         a.reading = true;
         if (!r.truncated)
             a.details = RdapDetails(r.body);
         return a;
     }
     if (s == 429 || ((s == 403 || s == 422) && mentionsLimit(r.body))) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::TimedOut, ev);
+        CheckAnswer a = saw(Fact::Says::Throttled, code);
         a.rateLimited = true;
         a.retryAfterMs = r.retryAfterMs;
         return a;
     }
     if (s == 400 || s == 422)
-        return CheckAnswer::Of(DomainStatus::BadParameter, ev);
+        return saw(Fact::Says::BadName, code);
+    // A server error: the server could not answer now, and may later.
     if (s >= 500 && s <= 599)
-        return CheckAnswer::Of(DomainStatus::TimedOut, ev);
-    return CheckAnswer::Of(DomainStatus::Failed, ev);
+        return saw(Fact::Says::TimedOut, code);
+    return saw(Fact::Says::Failed, code);
 }
 
 std::unique_ptr<CheckRequest> RegistryChecker::Start(const QString& name, const RequestLimits& limits, Done done)
@@ -365,7 +406,7 @@ std::unique_ptr<CheckRequest> RegistryChecker::Start(const QString& name, const 
         l.maxBytes = std::min(l.maxBytes, RdapBodyBytes);
         const QUrl base(servers->rdap);
         return std::make_unique<HttpFetch>(m_nam.get(), url, QByteArrayLiteral("application/rdap+json"), l, false,
-                                           [base, done = std::move(done)](const HttpResult& r) { done(ClassifyRdap(base, r)); });
+                                           [base, ace, done = std::move(done)](const HttpResult& r) { done(ClassifyRdap(base, r, ace)); });
     }
     const QString rdapHost = servers ? QUrl(servers->rdap).host() : QString();
     return std::make_unique<WhoisRequest>(servers ? servers->whois : QString(), ace, rdapHost, m_whois, limits, std::move(done));
@@ -436,44 +477,51 @@ QString RegistryChecker::ProofTag() const
 
 void RegistryChecker::Judge(CheckAnswer& a, const CheckAnswer& registered, const std::vector<CheckAnswer>& frees) const
 {
-    // RDAP: the probes proved 404 for a free name and 200 for a registered one.
-    if (a.evidence.source != EvidenceSource::Whois || !a.shape || !registered.shape || frees.empty())
+    // The free probes' replies were proved the same form; a free reading stands only on a
+    // reply that is that form, line for line.
+    if (!a.shape || frees.empty() || !frees.front().shape)
         return;
-    double toFree = 0;
-    double apartFree = 0;
-    for (const CheckAnswer& f : frees) {
-        if (!f.shape)
-            return;
-        toFree = std::max(toFree, ShapeSimilarity(*a.shape, *f.shape));
-        apartFree = std::max(apartFree, ShapeSimilarity(*f.shape, *registered.shape));
-    }
-    const double toTaken = ShapeSimilarity(*a.shape, *registered.shape);
-    // Where the server's free and registered replies have the same form, only the table tells
-    // them apart (and it read the registered name right).
-    if (apartFree >= FormsDistinct)
+    const ReplyShape& freeForm = *frees.front().shape;
+    const Fact* said = a.said();
+    if (!said)
         return;
-    const QString line = a.shape->firstLine;
+    const bool whois = said->from == Fact::From::Whois;
+    const QString server = said->server;
     auto add = [&](Fact::Says says, const QString& text) {
-        a.facts.push_back(Fact{Fact::From::Form, says, a.evidence.server, text});
+        a.facts.push_back(Fact{Fact::From::Form, says, server, text});
     };
-    if (a.status == DomainStatus::Free) {
-        if (toFree >= FormLeans && toFree > toTaken)
-            add(Fact::Says::Free, line);
-        else
-            // The table says free, the form says otherwise: no verdict, with both in the evidence.
-            add(Fact::Says::Unlike, QStringLiteral("表与对照不符: 表读作未注册（%1），").arg(a.evidence.detail)
-                                        + (toTaken >= toFree ? QStringLiteral("回答却像已注册的记录（%1）").arg(line)
-                                                             : QStringLiteral("回答与未注册名称的回答不同（%1）").arg(line)));
+    const QString differs = FirstDifference(*a.shape, freeForm);
+    if (said->says == Fact::Says::Free) {
+        if (differs.isEmpty()) {
+            if (whois)
+                add(Fact::Says::Free, a.shape->firstLine);
+            return;
+        }
+        // The reading says free, the form says otherwise: no verdict, with both in the evidence.
+        if (!whois) {
+            add(Fact::Says::Unlike, QStringLiteral("%1 与未注册探测名称的回答不同（%2）").arg(said->text, differs));
+            return;
+        }
+        const bool likeRecord = registered.shape && ShapeSimilarity(*a.shape, *registered.shape) >= FormRecord;
+        add(Fact::Says::Unlike, QStringLiteral("表与对照不符: 表读作未注册（%1），").arg(said->text)
+                                    + (likeRecord ? QStringLiteral("回答却像已注册的记录（%1）").arg(differs)
+                                                  : QStringLiteral("回答与未注册名称的回答不同（%1）").arg(differs)));
         return;
     }
-    // The table has no verdict: the form alone decides, when it is plainly one of the two and
-    // the reply is about the name asked (a refusal or an error names no name).
-    if (a.status == DomainStatus::Failed && a.reading && a.shape->echoesName) {
-        if (toFree >= FormSame && toTaken <= FormApart)
-            add(Fact::Says::Free, line);
-        else if (toTaken >= FormsDistinct && toFree <= FormApart)
-            add(Fact::Says::Taken, line);
+    // The table has no verdict: the form alone decides, when the reply is the free form exactly,
+    // or plainly the record's form and about the name asked (a refusal or an error names no name).
+    if (!whois || said->says != Fact::Says::Unreadable || !a.reading)
+        return;
+    if (differs.isEmpty()) {
+        add(Fact::Says::Free, a.shape->firstLine);
+        return;
     }
+    if (a.shape->echoesName && registered.shape && ShapeSimilarity(*a.shape, *registered.shape) >= FormRecord
+        && ShapeSimilarity(*a.shape, freeForm) <= FormApart) {
+        add(Fact::Says::Taken, a.shape->firstLine);
+        return;
+    }
+    add(Fact::Says::Unlike, QStringLiteral("回答既不是未注册的形式也不像记录（%1）").arg(differs));
 }
 
 bool RegistryChecker::ServesSuffix(const QString& suffix) const

@@ -52,8 +52,8 @@ public:
 
     // The ASCII (IDNA) form of a name, empty when it is no valid domain name.
     static QString AsciiName(const QString& name);
-    // How an RDAP answer from the TLD's `base` becomes a status.
-    static CheckAnswer ClassifyRdap(const QUrl& base, const HttpResult& r);
+    // How an RDAP answer from the TLD's `base` to the question for `name` (ASCII) becomes a status.
+    static CheckAnswer ClassifyRdap(const QUrl& base, const HttpResult& r, const QString& name = {});
     // https, or plain HTTP to this machine (a local proxy): the only bases whose "not found" counts.
     static bool SecureBase(const QUrl& base);
 

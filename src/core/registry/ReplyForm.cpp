@@ -3,6 +3,9 @@
 #include "core/registry/WhoisReply.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -25,6 +28,81 @@ double ShapeSimilarity(const ReplyShape& a, const ReplyShape& b)
     if (!a.own.empty() || !b.own.empty())
         return jaccard(a.own, b.own);
     return jaccard(a.comments, b.comments);
+}
+
+bool SameForm(const ReplyShape& reply, const ReplyShape& form)
+{
+    return reply.sequence == form.sequence;
+}
+
+QString FirstDifference(const ReplyShape& reply, const ReplyShape& form)
+{
+    const size_t n = std::min(reply.sequence.size(), form.sequence.size());
+    for (size_t i = 0; i < n; ++i)
+        if (reply.sequence[i] != form.sequence[i])
+            return i < reply.heads.size() ? reply.heads[i] : QStringLiteral("第 %1 行").arg(i + 1);
+    if (reply.sequence.size() > n)
+        return n < reply.heads.size() ? reply.heads[n] : QStringLiteral("第 %1 行").arg(n + 1);
+    if (form.sequence.size() > n)
+        return QStringLiteral("（回答较短）");
+    return {};
+}
+
+namespace {
+// Digits blanked: a time, a counter or a query id is no part of a form.
+QString blankDigits(const QString& line)
+{
+    QString reduced;
+    reduced.reserve(line.size());
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        if (line.at(k).isDigit()) {
+            while (k + 1 < line.size() && line.at(k + 1).isDigit())
+                ++k;
+            reduced += QLatin1Char('#');
+        } else {
+            reduced += line.at(k);
+        }
+    }
+    return reduced;
+}
+} // namespace
+
+std::shared_ptr<const ReplyShape> RdapErrorFormOf(const QByteArray& body, const QString& asciiName)
+{
+    auto shape = std::make_shared<ReplyShape>();
+    if (body.trimmed().isEmpty())
+        return shape;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return nullptr;
+    const QJsonObject o = doc.object();
+    const QString ace = whois::nameForm(asciiName);
+    const QString unicode = ace.isEmpty() ? QString() : whois::nameForm(QUrl::fromAce(ace.toLatin1()));
+    auto add = [&](const QString& key, const QString& value) {
+        QString line = value.simplified().toLower();
+        if (!ace.isEmpty()) {
+            shape->echoesName = shape->echoesName || line.contains(ace) || (!unicode.isEmpty() && line.contains(unicode));
+            line.replace(ace, QStringLiteral("{n}"));
+            if (!unicode.isEmpty() && unicode != ace)
+                line.replace(unicode, QStringLiteral("{n}"));
+        }
+        shape->sequence.push_back(quint32(qHash(key + QLatin1Char(':') + blankDigits(line.left(200)))));
+        shape->heads.push_back(key + QStringLiteral(": ") + value.simplified().left(120));
+        shape->own.push_back(shape->sequence.back());
+        ++shape->lines;
+        if (shape->firstLine.isEmpty())
+            shape->firstLine = shape->heads.back();
+    };
+    // The error itself, never the notices: terms of use say nothing of the name.
+    if (o.contains(QLatin1String("errorCode")))
+        add(QStringLiteral("errorCode"), QString::number(o.value(QLatin1String("errorCode")).toInteger()));
+    if (o.contains(QLatin1String("title")))
+        add(QStringLiteral("title"), o.value(QLatin1String("title")).toString());
+    for (const QJsonValue& d : o.value(QLatin1String("description")).toArray())
+        add(QStringLiteral("description"), d.toString());
+    std::sort(shape->own.begin(), shape->own.end());
+    shape->own.erase(std::unique(shape->own.begin(), shape->own.end()), shape->own.end());
+    return shape;
 }
 
 namespace {
@@ -63,17 +141,7 @@ std::shared_ptr<const ReplyShape> whois::shapeOf(const whois::Lines& lines, cons
         line.truncate(200);
         if (!line.trimmed().isEmpty())
             ++shape->lines;
-        QString reduced;
-        reduced.reserve(line.size());
-        for (qsizetype k = 0; k < line.size(); ++k) {
-            if (line.at(k).isDigit()) {
-                while (k + 1 < line.size() && line.at(k + 1).isDigit())
-                    ++k;
-                reduced += QLatin1Char('#');
-            } else {
-                reduced += line.at(k);
-            }
-        }
+        QString reduced = blankDigits(line);
         if (const QRegularExpressionMatch m = field.match(reduced); m.hasMatch() && !m.captured(2).isEmpty()) {
             const QString key = m.captured(1);
             const bool status = key.contains(QLatin1String("status")) || key.contains(QLatin1String("state"));
@@ -81,9 +149,16 @@ std::shared_ptr<const ReplyShape> whois::shapeOf(const whois::Lines& lines, cons
         }
         const quint32 h = quint32(qHash(reduced));
         (lines.noticeAt[size_t(i)] ? shape->comments : shape->own).push_back(h);
+        if (!line.trimmed().isEmpty()) {
+            shape->sequence.push_back(h);
+            shape->heads.push_back(all.mid(from, std::min<qsizetype>(120, end - from)));
+        }
         if (shape->firstLine.isEmpty() && !lines.noticeAt[size_t(i)])
             shape->firstLine = all.mid(from, std::min<qsizetype>(120, end - from));
     }
+    // A reply longer than the head compared is the same form only with as many lines.
+    if (lines.count > n)
+        shape->sequence.push_back(quint32(qHash(QStringLiteral("#lines %1").arg(lines.count))));
     for (std::vector<quint32>* v : {&shape->own, &shape->comments}) {
         std::sort(v->begin(), v->end());
         v->erase(std::unique(v->begin(), v->end()), v->end());

@@ -12,6 +12,11 @@
 struct ReplyShape {
     std::vector<quint32> own;      // sorted, each once
     std::vector<quint32> comments; // sorted, each once
+    // Every line that is not blank, in order, comments included: the form compared exactly.
+    std::vector<quint32> sequence;
+    // The head of each of those lines as the server wrote it, to show where two forms part.
+    // Not kept between runs.
+    std::vector<QString> heads;
     QString firstLine;             // the reply's first own line, for evidence
     bool echoesName = false;       // the reply carries the name asked, in any of its spellings
     int lines = 0;                 // lines that are not blank
@@ -21,22 +26,30 @@ struct ReplyShape {
 // WhoisTable::Read gives it, without a table.
 std::shared_ptr<const ReplyShape> ReplyFormOf(const QString& reply, const QString& asciiName);
 
+// The form of an RDAP error object (a 404's body) to the question for `asciiName`: its error
+// code, title and description, the name replaced and digits blanked. An empty body has an
+// empty form; nullptr when the body is no JSON object.
+std::shared_ptr<const ReplyShape> RdapErrorFormOf(const QByteArray& body, const QString& asciiName);
+
+// Whether `reply` is the form `form`, line for line, comments included. A free form is proved
+// by equality and nothing less: the line that differs is the one that matters.
+bool SameForm(const ReplyShape& reply, const ReplyShape& form);
+// The first line of `reply` that is not the form's line at the same place ("（回答较短）" when the
+// reply ends first); empty when the two are the same form.
+QString FirstDifference(const ReplyShape& reply, const ReplyShape& form);
+
 // 0 (nothing alike) to 1 (the same form): the share of lines the two have in common, of their
-// own lines where either has any, else of their comments.
+// own lines where either has any, else of their comments. Used only to read a reply as a
+// record, never as free.
 double ShapeSimilarity(const ReplyShape& a, const ReplyShape& b);
 
 // How alike two forms must be, on ShapeSimilarity's scale. The values rest on real replies
 // (the tests read them from the excerpts of tests/data):
-// - FormSame: two replies of one server for two free names differ at most in a line that
-//   prints a time or a counter the digits do not blank; anything under this is another form.
-constexpr double FormSame = 0.7;
 // - FormApart: a registered name's record shares with a free reply at most its banner and
-//   legal footer; a reply over this may be either, and is no proof of anything.
+//   legal footer; the test name's record must be this far from the free probes' form, or the
+//   server's forms tell nothing, and a reply read as a record must be this far from it too.
 constexpr double FormApart = 0.3;
-// - FormsDistinct: where a server's free and registered forms are this alike (a server that
-//   prints the same skeleton for both), the form cannot tell them apart and only the table
-//   decides.
-constexpr double FormsDistinct = 0.6;
-// - FormLeans: a free reading of the table is borne out when the reply is at least half like
-//   the free probes' form and more like it than like the record.
-constexpr double FormLeans = 0.5;
+// - FormRecord: a reply the table cannot read counts as a record when it is at least this
+//   like the registered test name's record (no server of the collection prints its free reply
+//   this like its record).
+constexpr double FormRecord = 0.6;

@@ -1,4 +1,5 @@
 #include "core/registry/ServerUpdate.h"
+#include "core/registry/RegistryCheck.h"
 
 #include "core/sources/HttpFetch.h"
 #include "core/settings/AppPaths.h"
@@ -161,6 +162,14 @@ void ServerUpdate::Start()
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         Result r;
         r.message = QStringLiteral("RDAP 引导文件地址无效：%1").arg(m_url);
+        QTimer::singleShot(0, this, [this, r] { emit finished(r); });
+        return;
+    }
+    // The table decides where every name is sent and whose "not found" counts: it is taken
+    // only over https (plain HTTP only from this machine, a local mirror or a test).
+    if (!RegistryChecker::SecureBase(url)) {
+        Result r;
+        r.message = QStringLiteral("RDAP 引导文件地址必须使用 https：%1").arg(m_url);
         QTimer::singleShot(0, this, [this, r] { emit finished(r); });
         return;
     }

@@ -258,8 +258,8 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
 ResultRow RowOfAnswer(int number, const QString& name, const CheckAnswer& a, const QDate& today)
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return ResultRow{QString::number(number), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status),
-                     StatusKey(a.status), EvidenceText(a.evidence), a.details.registrar, DateText(a.details.created),
+    return ResultRow{QString::number(number), name, QString::number(dot < 0 ? name.size() : dot), StatusText(a.status()),
+                     StatusKey(a.status()), EvidenceText(a.evidence()), a.details.registrar, DateText(a.details.created),
                      DateText(a.details.expires), LifecycleKey(LifecycleOf(a.details, today))};
 }
 

@@ -170,10 +170,10 @@ void ResultsModel::apply(int i, const CheckAnswer& a, Answer how, const QDate& t
     ResultEntry& e = m_rows[size_t(i)];
     // A contradiction (free by the registry, taken by DNS) is a verdict too: the row must not
     // keep a status the sources no longer agree on.
-    const bool verdict = a.status == DomainStatus::Taken || a.status == DomainStatus::Free || a.conflict;
+    const bool verdict = a.status() == DomainStatus::Taken || a.status() == DomainStatus::Free || a.conflict();
     if (how == Answer::Details && !verdict) {
         // No verdict: the row keeps the one it has, and says what the details query got.
-        e.detailsNote = EvidenceText(a.evidence);
+        e.detailsNote = EvidenceText(a.evidence());
         changed(i, i, {Qt::ToolTipRole});
         return;
     }
@@ -181,19 +181,19 @@ void ResultsModel::apply(int i, const CheckAnswer& a, Answer how, const QDate& t
         leave(i, ResultList::Free);
         leave(i, ResultList::TimedOut);
     }
-    if (a.status != DomainStatus::NoCode)
-        setStatus(e, a.status, true);
-    e.evidence = intern(EvidenceText(a.evidence));
+    if (a.status() != DomainStatus::NoCode)
+        setStatus(e, a.status(), true);
+    e.evidence = intern(EvidenceText(a.evidence()));
     e.detailsNote.clear();
     e.details = a.details.isEmpty() ? nullptr : std::make_shared<const DomainDetails>(a.details);
     e.lifecycle = LifecycleOf(a.details, today);
     changed(i, i);
-    if (how == Answer::Details && a.status == DomainStatus::Taken)
+    if (how == Answer::Details && a.status() == DomainStatus::Taken)
         return;
     // Only a row that reads "尚未注册" is in the free list, whatever an older answer said.
-    if (a.listFree && e.status == DomainStatus::Free)
+    if (a.listFree() && e.status == DomainStatus::Free)
         join(i, ResultList::Free);
-    if (a.listTimedOut)
+    if (a.listTimedOut())
         join(i, ResultList::TimedOut);
 }
 

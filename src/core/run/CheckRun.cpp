@@ -61,13 +61,13 @@ void CheckRun::Replay(const Answered& replay, bool finalOnly)
         const auto it = at.constFind(j.row);
         if (it == at.constEnd() || m_done.contains(j.row))
             continue;
-        const DomainStatus st = j.answer.status;
+        const DomainStatus st = j.answer.status();
         if (finalOnly && st != DomainStatus::Free && st != DomainStatus::Taken && st != DomainStatus::BadParameter)
             continue;
         j.name = m_names[*it].name;
         m_done.insert(j.row);
         ++m_answeredCount;
-        if (j.answer.listFree)
+        if (j.answer.listFree())
             ++m_freeCount;
         if (replay)
             replay(j.row, j.name, j.answer);
@@ -144,7 +144,7 @@ void CheckRun::onAnswer(int row, const QString& name, const CheckAnswer& a)
         return; // one answer per row
     m_done.insert(row);
     ++m_answeredCount;
-    if (a.listFree)
+    if (a.listFree())
         ++m_freeCount;
     if (m_journal && m_runId) {
         m_journal->Record(m_runId, row, a);
@@ -184,7 +184,7 @@ QStringList SettleZones(CheckRun& run, const QList<ZoneScan>& zones, const QDate
     for (const ZoneScan& z : zones) {
         if (!z.error.isEmpty())
             continue; // its rows are empty
-        const CheckAnswer taken = CheckAnswer::Of(DomainStatus::Taken, Evidence{EvidenceSource::Zone, QString(), z.evidence()});
+        const CheckAnswer taken = CheckAnswer::Saw({Fact::From::Zone, Fact::Says::Taken, QString(), z.evidence()});
         for (int row : z.rows)
             run.Settle(row, taken);
     }

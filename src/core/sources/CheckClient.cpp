@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/sources/HttpFetch.h"
+#include "core/sources/DomainName.h"
 #include "core/sources/Registrable.h"
 #include "core/text/TextRules.h"
 #include "core/verdict/Verdict.h"
@@ -13,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 // A code as a whole number: "2101" or a date such as 20210 holds no 210.
@@ -30,10 +32,12 @@ bool hasCode(const QString& text, QLatin1StringView code)
 CheckOutcome CheckResult(const QString& answer, const QString& name)
 {
     CheckOutcome o;
-    // The name the service echoes is the user's text, not a code: "a210b.com" says nothing.
+    // The name the service echoes is no code: "a210b.com" says nothing. It is echoed as sent
+    // (the ASCII form) or as typed, so every spelling is taken out, the longest first.
     QString text = answer;
     if (!name.trimmed().isEmpty())
-        text.replace(name.trimmed(), QStringLiteral(" "), Qt::CaseInsensitive);
+        for (const QString& s : DomainName::Of(name).spellings())
+            text.replace(s, QStringLiteral(" "), Qt::CaseInsensitive);
     o.answered = hasCode(text, QLatin1StringView("200"));
     if (!o.answered) {
         o.status = StatusFailed;
@@ -97,7 +101,6 @@ CheckAnswer ServiceChecker::Classify(const QString& answer, const QString& name)
 {
     const CheckOutcome o = CheckResult(answer, name);
     CheckAnswer a;
-    a.evidence.source = EvidenceSource::Service;
     auto says = [&](Fact::Says what, const char* code) {
         a.facts.push_back(Fact{Fact::From::Service, what, QString(), QString::fromUtf8(code)});
     };
@@ -117,7 +120,6 @@ CheckAnswer ServiceChecker::Classify(const QString& answer, const QString& name)
         if (a.facts.empty())
             says(Fact::Says::Unreadable, "200");
     }
-    ApplyVerdict(a);
     return a;
 }
 
@@ -125,30 +127,26 @@ std::optional<CheckAnswer> ServiceChecker::Immediate(const QString& name) const
 {
     // Nothing that is not a domain name under a real domain type is sent: a careless service
     // would call it free.
-    auto bad = [](const QString& why) {
-        CheckAnswer a = CheckAnswer::Of(DomainStatus::BadParameter, {EvidenceSource::Rdap, QString(), why});
-        a.facts.push_back(Fact{Fact::From::Input, Fact::Says::BadName, QString(), why});
-        return a;
-    };
-    const QString ace = QString::fromLatin1(QUrl::toAce(name.trimmed())).toLower();
-    if (name.trimmed() != name || ace.isEmpty() || !IsDomainName(ace) || ace.endsWith(QLatin1Char('.')))
+    auto bad = [](const QString& why) { return CheckAnswer::Saw({Fact::From::Input, Fact::Says::BadName, QString(), why}); };
+    const DomainName n = DomainName::Of(name);
+    if (!n.isValid() || name.endsWith(QLatin1Char('.')))
         return bad(QStringLiteral("不是有效的域名"));
-    const QString tld = ace.section(QLatin1Char('.'), -1);
+    const QString tld = n.tld();
     if (!IsKnownTld(tld) && !m_tlds.contains(tld))
-        return bad(QStringLiteral("不支持的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
+        return bad(QStringLiteral("不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
     return std::nullopt;
 }
 
 std::unique_ptr<CheckRequest> ServiceChecker::Start(const QString& name, const RequestLimits& limits, Done done)
 {
     // The name goes out in its ASCII form, as registries know it.
-    const QString ace = QString::fromLatin1(QUrl::toAce(name));
+    const QString ace = DomainName::Of(name).ascii();
     return std::make_unique<HttpFetch>(m_nam.get(), CheckClient::RequestUrl(m_base, ace.isEmpty() ? name : ace), QByteArray(), limits, true,
                                        [name, done = std::move(done)](const HttpResult& r) {
                                            if (r.error != HttpResult::Error::None || r.status != 200) {
                                                // An error page, a cut answer or no answer reads as no answer.
-                                               CheckAnswer a = CheckAnswer::Of(DomainStatus::Failed,
-                                                   {EvidenceSource::Service, QString(),
+                                               CheckAnswer a = CheckAnswer::Saw(
+                                                   {Fact::From::Service, Fact::Says::Failed, QString(),
                                                     r.error != HttpResult::Error::None ? r.errorText
                                                                                         : QStringLiteral("HTTP %1").arg(r.status)});
                                                a.connectionRefused = r.error == HttpResult::Error::Refused;

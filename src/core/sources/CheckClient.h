@@ -49,7 +49,8 @@ public:
     QString ServerOf(const QString&) const override { return m_server; }
     std::unique_ptr<CheckRequest> Start(const QString& name, const RequestLimits& limits, Done done) override;
 
-    // How an answer text (or its absence) becomes a status, with the code as evidence.
+    // What an answer text says: one fact for each code it holds (none: a fact that it was
+    // unreadable), for the verdict rule.
     static CheckAnswer Classify(const QString& answer, const QString& name = {});
 
 private:

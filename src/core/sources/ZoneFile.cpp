@@ -1,4 +1,5 @@
 #include "core/sources/ZoneFile.h"
+#include "core/sources/DomainName.h"
 
 #include "core/sources/DomainChecker.h"
 #include "core/sources/Registrable.h"
@@ -56,11 +57,8 @@ QDate serialDate(const QString& serial)
 
 std::string aceOf(const QString& name)
 {
-    QString n = name.trimmed().toLower();
-    while (n.endsWith(QLatin1Char('.')))
-        n.chop(1);
-    const QByteArray ace = QUrl::toAce(n);
-    return ace.isEmpty() ? n.toStdString() : ace.toLower().toStdString();
+    const DomainName n = DomainName::Of(name);
+    return (n.ascii().isEmpty() ? name.trimmed().toLower() : n.ascii()).toStdString();
 }
 
 // One zone being read: its lines, one after the other.

@@ -1,12 +1,19 @@
 #include "core/verdict/Evidence.h"
 
-CheckAnswer CheckAnswer::Of(DomainStatus status, Evidence evidence)
+CheckAnswer CheckAnswer::Saw(Fact fact)
 {
     CheckAnswer a;
-    a.status = status;
-    a.listFree = status == DomainStatus::Free;
-    a.listTimedOut = status == DomainStatus::TimedOut;
-    a.evidence = std::move(evidence);
+    a.facts.push_back(std::move(fact));
+    return a;
+}
+
+CheckAnswer CheckAnswer::Restored(DomainStatus status, Evidence evidence, bool conflict)
+{
+    CheckAnswer a;
+    a.m_status = status;
+    a.m_evidence = std::move(evidence);
+    a.m_conflict = conflict;
+    a.m_decided = true;
     return a;
 }
 

@@ -56,6 +56,7 @@ struct Fact {
         Misread,    // the server read a registered name as free, or a free one as registered
         Incomplete, // the test could not be finished
         Untestable, // no registered name of this type is known
+        Off,        // the user turned the test off
     };
     From from = From::Input;
     Says says = Says::Failed;
@@ -64,20 +65,19 @@ struct Fact {
 };
 
 struct ReplyShape;
+struct CheckAnswer;
 
+// Sets the answer's verdict from its facts (core/verdict/Verdict.h). The one way a live answer
+// gets a status.
+void ApplyVerdict(CheckAnswer& a);
+
+// What was learnt of one name: the facts the sources saw, and the verdict the rule drew from
+// them. Sources add facts and never a status; the verdict is set only by ApplyVerdict (or read
+// back from a file the rule's verdict was written to), so the two cannot drift apart.
 struct CheckAnswer {
-    DomainStatus status = DomainStatus::Failed;
-    // Which result lists the name joins: the free list only for "尚未注册", the timed-out list
-    // only for "查询超时".
-    bool listFree = false;
-    bool listTimedOut = false;
-    Evidence evidence;
-    DomainDetails details; // of a registered name, as far as the registry's answer told
-    // The verdict rests on sources that disagree (a free reading against NS records): "接口失败"
-    // that a details query shows too, rather than keeping the row's old status.
-    bool conflict = false;
-    // What the sources saw; the verdict rule sets status and evidence from these.
+    // What the sources saw; the verdict rule's only input.
     std::vector<Fact> facts;
+    DomainDetails details; // of a registered name, as far as the registry's answer told
 
     // Signs for the scheduler, not shown: the server asked us to slow down (with the wait it
     // named, in ms, or 0), or refused or reset the connection.
@@ -88,9 +88,34 @@ struct CheckAnswer {
     // The server's own reading of the name: an RDAP 200 or a proper 404, a WHOIS reply read,
     // whatever it said. Throttling, transport errors, error pages and time-outs are not.
     bool reading = false;
-    std::shared_ptr<const ReplyShape> shape; // a WHOIS reply's form, for comparing with the probes
+    std::shared_ptr<const ReplyShape> shape; // a reply's form, for comparing with the probes
 
-    static CheckAnswer Of(DomainStatus status, Evidence evidence);
+    // The verdict: "尚未注册" …, what it rests on, and whether sources disagree (a free reading
+    // against NS records: "接口失败" that a details query shows too).
+    DomainStatus status() const { return m_status; }
+    const Evidence& evidence() const { return m_evidence; }
+    bool conflict() const { return m_conflict; }
+    // Which result lists the name joins: the free list only for "尚未注册", the timed-out list
+    // only for "查询超时".
+    bool listFree() const { return m_status == DomainStatus::Free; }
+    bool listTimedOut() const { return m_status == DomainStatus::TimedOut; }
+    // Whether the rule has weighed the facts.
+    bool decided() const { return m_decided; }
+
+    // An answer of one fact: what one source saw.
+    static CheckAnswer Saw(Fact fact);
+    // What a source said itself: its first fact, the one its answer was made with.
+    const Fact* said() const { return facts.empty() ? nullptr : &facts.front(); }
+    bool says(Fact::Says what) const { return said() && said()->says == what; }
+    // A verdict read back from a journal or a proof file that the rule's verdict was written to.
+    static CheckAnswer Restored(DomainStatus status, Evidence evidence, bool conflict = false);
+
+private:
+    friend void ApplyVerdict(CheckAnswer& a);
+    DomainStatus m_status = DomainStatus::Failed;
+    Evidence m_evidence;
+    bool m_conflict = false;
+    bool m_decided = false;
 };
 
 // "尚未注册" …; empty for NoCode (the status cell is left as it is).

@@ -1,6 +1,7 @@
 #include "core/verdict/ReservedNames.h"
 
 #include "core/settings/AppPaths.h"
+#include "core/sources/DomainName.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -55,6 +56,33 @@ bool ReservedNames::LoadJson(const QByteArray& json, QString* error)
     m_contract = labels(root.value(QLatin1String("contract")).toObject().value(QLatin1String("labels")));
     m_specialUse = labels(root.value(QLatin1String("special_use")).toObject().value(QLatin1String("names")));
     m_countries = labels(root.value(QLatin1String("country_names")).toObject().value(QLatin1String("labels")));
+    m_protected.clear();
+    m_temporary.clear();
+    const QJsonObject policy = root.value(QLatin1String("consensus_policy")).toObject();
+    const struct {
+        const char* list;
+        const char* kind;
+        QHash<QString, QString>* into;
+    } lists[] = {{"olympic", "奥林匹克标识", &m_protected},
+                 {"red_cross", "红十字与红新月标识", &m_protected},
+                 {"igo", "政府间组织", &m_protected},
+                 {"temporary", "政府间组织缩写", &m_temporary}};
+    for (const auto& l : lists) {
+        const QJsonObject list = policy.value(QLatin1String(l.list)).toObject();
+        // Listed by their U-label, or by the A-label where the U-label is not one IDNA 2003
+        // takes; names are matched by the A-label.
+        for (const char* part : {"labels", "a_label_only"}) {
+            const QJsonObject names = list.value(QLatin1String(part)).toObject();
+            for (auto it = names.begin(); it != names.end(); ++it) {
+                const QString ace = DomainName::Of(it.key()).ascii();
+                if (ace.isEmpty() || ace.contains(QLatin1Char('.')))
+                    continue;
+                // "Red Cross (Chinese)" says "Red Cross"; an acronym says itself.
+                const QString note = l.into == &m_temporary ? ace.toUpper() : it.value().toString().section(QLatin1Char('('), 0, 0).trimmed();
+                l.into->insert(ace, QString::fromUtf8(l.kind) + (note.isEmpty() ? QString() : QLatin1Char(' ') + note));
+            }
+        }
+    }
     return true;
 }
 
@@ -86,24 +114,25 @@ std::shared_ptr<const ReservedNames> ReservedNames::Default()
 
 void ReservedNames::AddFacts(const QString& name, std::vector<Fact>& facts) const
 {
-    QString ace = QString::fromLatin1(QUrl::toAce(name.trimmed())).toLower();
-    while (ace.endsWith(QLatin1Char('.')))
-        ace.chop(1);
-    const QStringList parts = ace.split(QLatin1Char('.'));
-    if (ace.isEmpty() || parts.size() < 2)
+    const DomainName n = DomainName::Of(name);
+    if (n.labelCount() < 2)
         return;
-    const QString tld = parts.back();
+    const QString tld = n.tld();
     if (m_specialUse.contains(tld)) {
         facts.push_back(Fact{Fact::From::Input, Fact::Says::BadName, QString(),
                              QStringLiteral("特殊用途的域名类型 .%1，不能注册").arg(tld)});
         return;
     }
     // The agreement speaks of the second level: "www.app", not "www.example.app".
-    if (parts.size() != 2 || !genericTld(tld))
+    if (n.labelCount() != 2 || !genericTld(tld))
         return;
-    const QString label = parts.front();
+    const QString label = n.firstLabel();
     if (m_contract.contains(label))
         facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), ContractText});
+    else if (const auto p = m_protected.constFind(label); p != m_protected.constEnd())
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), QStringLiteral("注册局保留（ICANN 保护名称：%1）").arg(*p)});
+    else if (const auto t = m_temporary.constFind(label); t != m_temporary.constEnd())
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QStringLiteral("ICANN 临时保护的%1").arg(*t)});
     else if (label.size() == 2)
         facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QStringLiteral("两字符名称")});
     else if (m_countries.contains(label))

@@ -1,12 +1,14 @@
 #pragma once
 // Names no one can register whatever a registry's lookup says: the labels every new gTLD
-// withholds by contract ("example", "nic", "whois", "www", "rdds"), and the special-use names no
-// registry can delegate. Country names and two-letter labels were withheld too but released
+// withholds by contract ("example", "nic", "whois", "www", "rdds"), the Olympic, Red Cross and
+// intergovernmental organisations' identifiers that ICANN's consensus policy protects in every
+// gTLD, and the special-use names no registry can delegate. Country names and two-letter labels were withheld too but released
 // in many gTLDs: for them there is only a note. Read from reserved-names.json, with sources.
 
 #include "core/verdict/Evidence.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -22,7 +24,7 @@ public:
     // What the lists say of `name` (Unicode or ASCII), as facts for the verdict rule.
     void AddFacts(const QString& name, std::vector<Fact>& facts) const;
 
-    bool isEmpty() const { return m_contract.isEmpty() && m_specialUse.isEmpty(); }
+    bool isEmpty() const { return m_contract.isEmpty() && m_specialUse.isEmpty() && m_protected.isEmpty(); }
 
     static inline const QString ContractText = QStringLiteral("注册局保留（ICANN 注册局协议附件 5）");
 
@@ -30,4 +32,7 @@ private:
     QSet<QString> m_contract;
     QSet<QString> m_specialUse;
     QSet<QString> m_countries;
+    // Protected by ICANN consensus policy in every generic TLD, by A-label: what each one is.
+    QHash<QString, QString> m_protected;
+    QHash<QString, QString> m_temporary; // protection interim or disputed: a note
 };

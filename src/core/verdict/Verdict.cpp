@@ -159,7 +159,7 @@ Verdict Decide(const std::vector<Fact>& facts)
             return with(DomainStatus::Free, *anyFree, withNote(said, facts));
         // The worst of what the tests say counts: one that passed never hides one that did not.
         const Fact* test = nullptr;
-        for (Says s : {Says::Misread, Says::Incomplete, Says::Untestable, Says::Passed})
+        for (Says s : {Says::Misread, Says::Incomplete, Says::Untestable, Says::Off, Says::Passed})
             if (!test)
                 test = find(facts, From::SelfTest, s);
         if (!test)
@@ -169,12 +169,19 @@ Verdict Decide(const std::vector<Fact>& facts)
             if (!test->text.isEmpty())
                 said += QStringLiteral("（%1）").arg(test->text);
             return with(DomainStatus::Free, *anyFree, withNote(said, facts));
+        case Says::Off:
+            // The user's choice: said, so that an untested free never looks like a tested one.
+            return with(DomainStatus::Free, *anyFree, withNote(said + QStringLiteral("（未经服务器自检）"), facts));
         case Says::Misread: return with(DomainStatus::Failed, *anyFree, QStringLiteral("服务器自检未通过: ") + test->text);
         case Says::Incomplete: return with(DomainStatus::TimedOut, *anyFree, test->text);
         default: return with(DomainStatus::Failed, *anyFree, QStringLiteral("未能自检: ") + said);
         }
     }
 
+    // A reply neither the free form nor a record: what sets it apart is the evidence.
+    if (authority(facts, Says::Unreadable))
+        if (const Fact* unlike = find(facts, From::Form, Says::Unlike))
+            return with(DomainStatus::Failed, *unlike);
     if (const Fact* unread = authority(facts, Says::Unreadable)) {
         Verdict v = with(unread->from == From::Service ? DomainStatus::NoCode : DomainStatus::Failed, *unread);
         return v;
@@ -188,41 +195,11 @@ Verdict Decide(const std::vector<Fact>& facts)
     return v;
 }
 
-Fact FactOf(const CheckAnswer& a)
-{
-    Fact f;
-    switch (a.evidence.source) {
-    case EvidenceSource::Service: f.from = From::Service; break;
-    case EvidenceSource::Rdap: f.from = a.evidence.server.isEmpty() ? From::Input : From::Rdap; break;
-    case EvidenceSource::Whois: f.from = From::Whois; break;
-    case EvidenceSource::Dns: f.from = From::Dns; break;
-    case EvidenceSource::Zone: f.from = From::Zone; break;
-    }
-    f.server = a.evidence.server;
-    f.text = a.evidence.detail;
-    switch (a.status) {
-    case DomainStatus::Free: f.says = Says::Free; break;
-    case DomainStatus::Taken: f.says = Says::Taken; break;
-    case DomainStatus::BadParameter: f.says = Says::BadName; break;
-    case DomainStatus::TimedOut: f.says = a.rateLimited ? Says::Throttled : Says::TimedOut; break;
-    case DomainStatus::Failed: f.says = a.reading ? Says::Unreadable : Says::Failed; break;
-    case DomainStatus::NoCode: f.says = Says::Unreadable; break;
-    }
-    // Said without asking (no server for the type, a malformed name): the name's own fault
-    // only when it is a bad name.
-    if (f.from == From::Input && f.says != Says::BadName)
-        f.from = From::Rdap;
-    return f;
-}
-
 void ApplyVerdict(CheckAnswer& a)
 {
-    if (a.facts.empty())
-        a.facts.push_back(FactOf(a));
     const Verdict v = Decide(a.facts);
-    a.status = v.status;
-    a.evidence = v.evidence;
-    a.conflict = v.conflict;
-    a.listFree = v.status == DomainStatus::Free;
-    a.listTimedOut = v.status == DomainStatus::TimedOut;
+    a.m_status = v.status;
+    a.m_evidence = v.evidence;
+    a.m_conflict = v.conflict;
+    a.m_decided = true;
 }

@@ -18,9 +18,5 @@ struct Verdict {
 
 Verdict Decide(const std::vector<Fact>& facts);
 
-// The fact a source's answer states by itself, for sources that report only a status.
-Fact FactOf(const CheckAnswer& a);
-
-// Sets the answer's status, evidence, lists and conflict from its facts (its own fact first,
-// when it carries none).
-void ApplyVerdict(CheckAnswer& a);
+// ApplyVerdict (declared with CheckAnswer) sets an answer's status, evidence and conflict from
+// its facts by this rule.

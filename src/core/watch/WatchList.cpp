@@ -104,9 +104,9 @@ QString WatchChange::text() const
 
 WatchLifecycle WatchLifecycleOf(const CheckAnswer& a, const QDate& today)
 {
-    if (a.status == DomainStatus::Free)
+    if (a.status() == DomainStatus::Free)
         return WatchLifecycle::Free;
-    if (a.status != DomainStatus::Taken)
+    if (a.status() != DomainStatus::Taken)
         return WatchLifecycle::Unknown;
     for (const Fact& f : a.facts)
         if (f.says == Fact::Says::Reserved)
@@ -442,25 +442,25 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
     if (!e)
         return std::nullopt; // removed while it was asked
     const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
-    const bool verdict = a.status == DomainStatus::Taken || a.status == DomainStatus::Free || a.conflict;
+    const bool verdict = a.status() == DomainStatus::Taken || a.status() == DomainStatus::Free || a.conflict();
     std::optional<WatchChange> change;
     const WatchEntry before = *e;
     e->lastAt = now;
-    e->evidence = EvidenceText(a.evidence);
+    e->evidence = EvidenceText(a.evidence());
     if (verdict) {
-        const WatchLifecycle l = a.conflict ? WatchLifecycle::Unknown : WatchLifecycleOf(a, today);
-        if (!before.asked || before.status != a.status || before.lifecycle != l) {
-            change = WatchChange{name, now, before.asked ? before.status : DomainStatus::NoCode, a.status, before.lifecycle, l, e->evidence};
+        const WatchLifecycle l = a.conflict() ? WatchLifecycle::Unknown : WatchLifecycleOf(a, today);
+        if (!before.asked || before.status != a.status() || before.lifecycle != l) {
+            change = WatchChange{name, now, before.asked ? before.status : DomainStatus::NoCode, a.status(), before.lifecycle, l, e->evidence};
             e->changedAt = now;
         }
         e->asked = true;
-        e->status = a.status;
+        e->status = a.status();
         e->lifecycle = l;
-        if (a.status == DomainStatus::Taken && !a.details.isEmpty()) {
+        if (a.status() == DomainStatus::Taken && !a.details.isEmpty()) {
             e->registrar = a.details.registrar;
             e->created = a.details.created;
             e->expires = a.details.expires;
-        } else if (a.status == DomainStatus::Free) {
+        } else if (a.status() == DomainStatus::Free) {
             e->registrar.clear();
             e->created = e->expires = QDate();
         }
@@ -472,7 +472,7 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
         e->releaseHow = how;
     } else if (!e->asked) {
         e->asked = true; // asked, without an answer yet: the status stays unknown
-        e->status = a.status;
+        e->status = a.status();
     }
     e->nextAt = NextDueAt(*e, now);
     inTransaction([&] {

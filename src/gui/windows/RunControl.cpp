@@ -229,7 +229,7 @@ void TFrmMain::ApplyAnswer(int r, const QString& d, const CheckAnswer& a, bool d
     results->apply(i, a, how, m_today);
     // Details are work: what changed the row is kept with the run the lists come from, and the
     // results count as unsaved. An answer without a verdict changed nothing but a note.
-    if (detailsOnly && !replay && (a.status == DomainStatus::Taken || a.status == DomainStatus::Free || a.conflict)) {
+    if (detailsOnly && !replay && (a.status() == DomainStatus::Taken || a.status() == DomainStatus::Free || a.conflict())) {
         m_unsaved = true;
         if (m_listRun && !m_journalShared)
             if (const std::shared_ptr<RunJournal> journal = Journal())
