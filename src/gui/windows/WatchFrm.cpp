@@ -101,7 +101,10 @@ bool WatchModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || index.column() != ColNote || index.row() >= rowCount())
         return false;
     WatchEntry& e = m_rows[size_t(index.row())];
-    if (!m_list.SetNote(e.name, value.toString()))
+    // Called by the editor's delegate: nothing may leave here but false.
+    bool set = false;
+    ui::Guard([&] { set = m_list.SetNote(e.name, value.toString()); });
+    if (!set)
         return false;
     e.note = value.toString();
     emit dataChanged(index, index);
@@ -193,7 +196,7 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     connect(addFile, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnAddFileClick(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnRemoveClick(); }); });
     connect(now, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnAskNowClick(); }); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrmWatch::showHistory);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ui::Guard([this] { showHistory(); }); });
 }
 
 void TFrmWatch::Reload()
@@ -233,14 +236,19 @@ QStringList TFrmWatch::SelectedNames() const
     return out;
 }
 
+void TFrmWatch::AddLines(const QStringList& lines, const QString& from)
+{
+    const WatchAddResult r = m_list.Add(lines, from, QDateTime::currentMSecsSinceEpoch());
+    // A few names here; every line in 消息记录.
+    ShowProgress(WatchAddNote(r, 3));
+    emit noted(WatchAddNote(r));
+    Reload();
+}
+
 void TFrmWatch::btnAddClick()
 {
-    QStringList refused;
-    const int added = m_list.Add(m_add->toPlainText().split(QLatin1Char('\n')), QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch(), &refused);
+    AddLines(m_add->toPlainText().split(QLatin1Char('\n')), QStringLiteral("window"));
     m_add->clear();
-    ShowProgress(QStringLiteral("加入关注 %1 个").arg(added)
-                 + (refused.isEmpty() ? QString() : QStringLiteral("；%1 行不是域名，未加入：%2").arg(refused.size()).arg(refused.mid(0, 3).join(QStringLiteral("、")))));
-    Reload();
 }
 
 void TFrmWatch::btnAddFileClick()
@@ -253,9 +261,7 @@ void TFrmWatch::btnAddFileClick()
         ui::ShowMessage(QStringLiteral("无法读取文件：%1").arg(file));
         return;
     }
-    const int added = m_list.Add(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), QStringLiteral("file"), QDateTime::currentMSecsSinceEpoch());
-    ShowProgress(QStringLiteral("加入关注 %1 个").arg(added));
-    Reload();
+    AddLines(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), QStringLiteral("file"));
 }
 
 void TFrmWatch::btnRemoveClick()
@@ -263,7 +269,9 @@ void TFrmWatch::btnRemoveClick()
     const QStringList names = SelectedNames();
     if (names.isEmpty())
         return;
-    m_list.Remove(names);
+    const WatchRemoveResult r = m_list.Remove(names);
+    ShowProgress(WatchRemoveNote(r, 3));
+    emit noted(WatchRemoveNote(r));
     Reload();
 }
 

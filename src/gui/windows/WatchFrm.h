@@ -51,12 +51,17 @@ public:
     QStringList SelectedNames() const;
     WatchModel* model() const { return m_model; }
 
+signals:
+    // A note for the message line and 消息记录, whole (the window's own line shortens it).
+    void noted(const QString& text);
+
 private:
     void btnAddClick();
     void btnAddFileClick();
     void btnRemoveClick();
     void btnAskNowClick();
     void showHistory();
+    void AddLines(const QStringList& lines, const QString& from);
 
     WatchList& m_list;
     std::function<bool(const QStringList&)> m_askNow;
