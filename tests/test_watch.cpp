@@ -19,7 +19,12 @@
 
 #include <QAction>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <csignal>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QDateTime>
@@ -354,7 +359,8 @@ public:
 // service folders of the system's, so nothing but the test's fakes answers on it.
 class PrivateBus {
 public:
-    bool start(const QString& dir)
+    // `services`: a folder of D-Bus service files the bus may start programs from.
+    bool start(const QString& dir, const QString& services = {})
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             return false;
@@ -365,12 +371,17 @@ public:
             return false;
         f.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                               "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>%2"
                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                    .arg(socket)
+                    .arg(socket, services.isEmpty() ? QString() : QStringLiteral("<servicedir>%1</servicedir>").arg(services))
                     .toUtf8());
         f.close();
+        // What the bus starts runs in the test's folder, on this bus.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+        m_daemon.setProcessEnvironment(env);
+        m_daemon.setWorkingDirectory(dir);
         m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork")});
         if (!m_daemon.waitForReadyRead(10000))
             return false;
@@ -419,11 +430,11 @@ private:
     std::unique_ptr<QDBusConnection> m_bus;
 };
 
-#define START_PRIVATE_BUS(bus)                                                                                                   \
+#define START_PRIVATE_BUS(bus, ...)                                                                                              \
     PrivateBus bus;                                                                                                              \
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())                                                 \
         GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps.sh installs it)";                                      \
-    ASSERT_TRUE(bus.start(m_dir.path())) << "dbus-daemon did not start"
+    ASSERT_TRUE(bus.start(m_dir.path() __VA_OPT__(, ) __VA_ARGS__)) << "dbus-daemon did not start"
 
 CheckAnswer taken(const QDate& expires)
 {
@@ -477,6 +488,26 @@ TEST_F(Watch, TheNotifierForgetsWhatARestartedServiceNumbers)
     notifier.Notify(QStringLiteral("关注的域名有变化"), QStringLiteral("x"), QStringLiteral("other.app"));
     QTRY_COMPARE(notifier.open(), 1);
     EXPECT_EQ(clicked.size(), 1);
+
+    // The timer's run with no window: it notifies itself, as the program's desktop entry, and
+    // its change is recorded as told (a window opened later does not tell it again).
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
+    list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
+    QProcess timer;
+    timer.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--notify"),
+                                                                   QStringLiteral("--config"), path(QStringLiteral("Config.ini")),
+                                                                   QStringLiteral("--tables-from-cwd")});
+    QEventLoop loop;
+    QObject::connect(&timer, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(timer.exitCode(), 0) << timer.readAllStandardError().toStdString();
+    ASSERT_EQ(again.fake.bodies.size(), 2) << "answered before the run ended";
+    EXPECT_EQ(again.fake.bodies[1], QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
+    EXPECT_EQ(again.fake.lastHints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("io.github.quillmere.Quillmere"));
+    EXPECT_TRUE(list_->UntoldAfter(0).isEmpty());
 }
 
 // Two owners of one store: what one claims the other does not ask; only an owner gives its
@@ -646,7 +677,9 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
 
     MakeDictionary(path(DBFileName), SmallDictionary());
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
-    AppWindows windows = CreateWindows();
+    std::optional<AppWindows> started = StartWindows();
+    ASSERT_TRUE(started);
+    AppWindows windows = std::move(*started);
     TFrmMain* w = windows.main.get();
     TWatchLink* link = w->watchLink();
     w->setQueryPauseMs(100);
@@ -690,14 +723,15 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
     QTRY_COMPARE(link->pendingNotifications(), 0);
     EXPECT_EQ(told.size(), 2) << "told once";
 
-    // With --notify the other process tells it itself: the window does not again.
+    // The timer's run (--notify) leaves telling to the running window, whose notification a
+    // click can open the list from: one notification still.
     stage = 0;
     other({QStringLiteral("--notify")});
-    ASSERT_EQ(told.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 3, 20000);
     EXPECT_EQ(told[2], QStringLiteral("quill.app: 尚未注册 → 已经注册（正常）"));
     link->TellNew();
     QTRY_COMPARE(link->pendingNotifications(), 0);
-    EXPECT_EQ(told.size(), 3) << "the timer's run told it";
+    EXPECT_EQ(told.size(), 3) << "told once";
 
     // A click on the window's notification opens the list on its name.
     watch->hide();
@@ -746,6 +780,62 @@ TEST_F(Watch, WithoutANotificationServiceTheMessageLineTells)
     auto* line = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
     QTRY_VERIFY_WITH_TIMEOUT(line->toolTip().contains(QStringLiteral("关注列表：quill.app: 未查询 → 已经注册（正常）")), 20000);
     EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("menuWatch"))->text(), QStringLiteral("关注列表（1）"));
+}
+
+// The desktop reaches the program by its bus name: org.freedesktop.Application's action opens
+// the watch list on a name in the running window; a second start hands over to it and ends;
+// with no window running the bus starts the program from its service file.
+TEST_F(Watch, TheDesktopOpensTheListOnAName)
+{
+    const QString services = path(QStringLiteral("services"));
+    QDir().mkpath(services);
+    writeFile(QStringLiteral("services/io.github.quillmere.Quillmere.service"),
+              "[D-BUS Service]\nName=io.github.quillmere.Quillmere\nExec=" QUILLMERE_BINARY_DIR "/quillmere\n");
+    START_PRIVATE_BUS(bus, services);
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
+    MakeDictionary(path(DBFileName), SmallDictionary());
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nDnsPrecheck=0\r\n");
+    list_->Add(Q({"quill.app", "other.app"}), QStringLiteral("cli"), now);
+
+    QDBusConnection desktop = QDBusConnection::connectToBus(bus.address(), QStringLiteral("desktop"));
+    auto cleanup = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("desktop")); });
+    auto showWatch = [&](const QString& name) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("io.github.quillmere.Quillmere"), QStringLiteral("/io/github/quillmere/Quillmere"),
+                                                           QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+        call << QStringLiteral("show-watch") << QVariantList{QVariant::fromValue(QDBusVariant(name))} << QVariantMap();
+        return desktop.asyncCall(call, 60000);
+    };
+
+    {
+        std::optional<AppWindows> windows = StartWindows();
+        ASSERT_TRUE(windows);
+        TFrmMain* w = windows->main.get();
+        QDBusPendingCall reply = showWatch(QStringLiteral("other.app"));
+        QTRY_VERIFY(reply.isFinished());
+        EXPECT_FALSE(reply.isError()) << reply.error().message().toStdString();
+        ASSERT_TRUE(w->watchWindow() && w->watchWindow()->isVisible());
+        EXPECT_EQ(w->watchWindow()->SelectedNames(), Q({"other.app"}));
+
+        // A second start: the running window comes forward, no other opens.
+        w->hide();
+        QProcess second;
+        second.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"));
+        QEventLoop loop;
+        QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
+
+    // No window: the bus starts the program, which opens the list on the name before it answers.
+    QDBusPendingCall reply = showWatch(QStringLiteral("quill.app"));
+    QTRY_VERIFY_WITH_TIMEOUT(reply.isFinished(), 60000);
+    EXPECT_FALSE(reply.isError()) << reply.error().message().toStdString();
+    const QDBusReply<uint> pid = desktop.interface()->servicePid(QStringLiteral("io.github.quillmere.Quillmere"));
+    ASSERT_TRUE(pid.isValid());
+    ::kill(pid_t(pid.value()), SIGKILL);
 }
 
 #include "test_watch.moc"

@@ -9,6 +9,7 @@
 #include "core/sources/ZoneFile.h"
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
+#include "desktop/AppService.h"
 #include "desktop/Notifier.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/results/ResultWriter.h"
@@ -673,8 +674,10 @@ int runWatch(const QCommandLineParser& p)
         s.AskRegistryFirst(); // a lifecycle needs the registry's details
         WatchRound round(list, makeChecker(p, &serviceUrl), s, [] { return QDateTime::currentMSecsSinceEpoch(); });
         // --notify: each change also as a desktop notification (the timer's round, say); an
-        // open window then does not tell it again.
-        std::unique_ptr<DesktopNotifier> notifier = p.isSet(QStringLiteral("notify")) ? std::make_unique<DesktopNotifier>() : nullptr;
+        // open window then does not tell it again. While the window runs, it tells them: its
+        // notifications are the ones a click can open the list from.
+        std::unique_ptr<DesktopNotifier> notifier =
+            p.isSet(QStringLiteral("notify")) && !AppService::Running() ? std::make_unique<DesktopNotifier>() : nullptr;
         round.setTellsChanges(notifier != nullptr);
         QObject::connect(&round, &WatchRound::changed, &round, [&out, &notifier](const WatchChange& c) {
             out << c.text() << '\n';
