@@ -16,6 +16,7 @@
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -26,6 +27,8 @@
 #include <QDBusVariant>
 #include <csignal>
 #include <QLabel>
+#include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QStandardPaths>
 #include <QDateTime>
 #include <QPlainTextEdit>
@@ -662,8 +665,9 @@ TEST_F(Watch, ALockedStoreEndsNoCommandLineRun)
 }
 
 // The installed program's start path on a private session bus with a fake notification
-// service: a result row joins the list, a round tells each change once, a change another
-// process makes is told once by the window (not at all when that process notified), a click
+// service: a result row joins the list with what the row knows, a change another process
+// makes is told once by the window (and once when that process is the timer's --notify run),
+// the window's own round tells its change once and counts it on the menu entry, a click
 // opens the list on the name, and 立即查询 leaves names another process is asking to it.
 TEST_F(Watch, TheWindowTellsEachChangeOnce)
 {
@@ -683,26 +687,22 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
     TFrmMain* w = windows.main.get();
     TWatchLink* link = w->watchLink();
     w->setQueryPauseMs(100);
-    w->show();
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
-    f->memImport->setPlainText(QStringLiteral("quill.app\nother.app"));
+    f->memImport->setPlainText(QStringLiteral("quill.app"));
     QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->runState() == TFrmMain::RunState::Idle, 20000);
     f->sgAll->selectRow(1);
     w->findChild<QAction*>(QStringLiteral("mWatchAdd"))->trigger();
-    ASSERT_TRUE(w->watchList()->Find(QStringLiteral("quill.app")));
+    // The row's answer comes along: not asked again until that state is due.
+    const std::optional<WatchEntry> added = w->watchList()->Find(QStringLiteral("quill.app"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->status, DomainStatus::Taken);
+    EXPECT_EQ(added->lifecycle, WatchLifecycle::Normal);
+    EXPECT_EQ(added->expires, QDate(2027, 6, 1));
+    EXPECT_GT(added->nextAt, QDateTime::currentMSecsSinceEpoch() + 6 * Day);
+    EXPECT_TRUE(w->watchList()->History(QStringLiteral("quill.app")).isEmpty()) << "joining the list is no change";
     QAction* menu = w->findChild<QAction*>(QStringLiteral("menuWatch"));
-
-    // A background round: one notification, counted on the menu entry until the list opens.
-    ASSERT_TRUE(w->RunWatchRound());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
-    QTRY_COMPARE(told, QStringList{QStringLiteral("quill.app: 未查询 → 已经注册（正常）")});
-    EXPECT_EQ(service.fake.lastActions.value(0), QStringLiteral("default"));
-    EXPECT_EQ(menu->text(), QStringLiteral("关注列表（1）"));
-    menu->trigger();
-    TFrmWatch* watch = w->watchWindow();
-    ASSERT_TRUE(watch && watch->isVisible());
-    EXPECT_EQ(menu->text(), QStringLiteral("关注列表"));
 
     // Another process's round (the timer's, without --notify): the window tells its change, once.
     stage = 3;
@@ -717,24 +717,47 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
     other({});
-    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 20000);
-    EXPECT_EQ(told[1], QStringLiteral("quill.app: 已经注册（正常） → 尚未注册"));
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 20000);
+    EXPECT_EQ(told[0], QStringLiteral("quill.app: 已经注册（正常） → 尚未注册"));
+    EXPECT_EQ(service.fake.lastActions.value(0), QStringLiteral("default"));
     link->TellNew();
     QTRY_COMPARE(link->pendingNotifications(), 0);
-    EXPECT_EQ(told.size(), 2) << "told once";
+    EXPECT_EQ(told.size(), 1) << "told once";
 
     // The timer's run (--notify) leaves telling to the running window, whose notification a
     // click can open the list from: one notification still.
     stage = 0;
     other({QStringLiteral("--notify")});
-    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 3, 20000);
-    EXPECT_EQ(told[2], QStringLiteral("quill.app: 尚未注册 → 已经注册（正常）"));
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 20000);
+    EXPECT_EQ(told[1], QStringLiteral("quill.app: 尚未注册 → 已经注册（正常）"));
     link->TellNew();
     QTRY_COMPARE(link->pendingNotifications(), 0);
-    EXPECT_EQ(told.size(), 3) << "told once";
+    EXPECT_EQ(told.size(), 2) << "told once";
+    EXPECT_EQ(menu->text(), QStringLiteral("关注列表（2）"));
+
+    // The window's own round: freed, told once; asked again, nothing new is told.
+    menu->trigger();
+    TFrmWatch* watch = w->watchWindow();
+    ASSERT_TRUE(watch && watch->isVisible());
+    EXPECT_EQ(menu->text(), QStringLiteral("关注列表"));
+    auto* grid = watch->findChild<QTableView*>(QStringLiteral("sgWatch"));
+    stage = 3;
+    grid->selectRow(0);
+    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchNow")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
+    QTRY_COMPARE(told.size(), 3);
+    EXPECT_EQ(told[2], QStringLiteral("quill.app: 已经注册（正常） → 尚未注册"));
+    grid->selectRow(0);
+    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchNow")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
+    QTRY_COMPARE(link->pendingNotifications(), 0);
+    EXPECT_EQ(told.size(), 3) << "nothing is told twice";
+    grid->selectRow(0);
+    EXPECT_TRUE(watch->findChild<QPlainTextEdit*>(QStringLiteral("memWatchHistory"))->toPlainText().contains(QStringLiteral("→ 尚未注册")));
 
     // A click on the window's notification opens the list on its name.
     watch->hide();
+    grid->clearSelection();
     service.click(1);
     QTRY_VERIFY(watch->isVisible());
     EXPECT_EQ(watch->SelectedNames(), Q({"quill.app"}));
@@ -746,19 +769,111 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
     w->watchList()->Add(Q({"other.app"}), QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch());
     ASSERT_EQ(theirs.ClaimNames(Q({"other.app"}), QDateTime::currentMSecsSinceEpoch()), Q({"other.app"}));
     watch->Reload();
-    watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectAll();
+    grid->selectAll();
     QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchNow")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w->watchRoundRunning(), 20000);
-    EXPECT_TRUE(watch->findChild<QLabel*>(QStringLiteral("lblWatchProgress"))->text().endsWith(QStringLiteral("1 个正由另一进程查询")))
-        << watch->findChild<QLabel*>(QStringLiteral("lblWatchProgress"))->text().toStdString();
+    const QString progress = watch->findChild<QLabel*>(QStringLiteral("lblWatchProgress"))->text();
+    EXPECT_EQ(progress, QStringLiteral("关注列表：已查询 1 / 1；1 个正由另一进程查询"));
     theirs.Release(Q({"other.app"}));
-
-    // The user's own interval for the selected name.
-    watch->findChild<QTableView*>(QStringLiteral("sgWatch"))->selectRow(watch->model()->rowOf(QStringLiteral("quill.app")));
-    watch->findChild<QSpinBox*>(QStringLiteral("spWatchInterval"))->setValue(3);
-    QTest::mouseClick(watch->findChild<QPushButton*>(QStringLiteral("btnWatchInterval")), Qt::LeftButton);
-    EXPECT_EQ(w->watchList()->Find(QStringLiteral("quill.app"))->intervalS, 3 * 3600);
     windows.main.reset();
+}
+
+// The watch window says what the list knows: a name about to expire, a release date passed,
+// its own interval; blanks sort last either way; the filter counts; 设定间隔 shows the
+// selection's interval; typed input accounts for every line; 取消关注 asks first and can be
+// undone with the note and the history.
+TEST_F(Watch, TheWatchWindowSaysWhatItKnows)
+{
+    const QDate today = QDate::currentDate();
+    const qint64 real = QDateTime::currentMSecsSinceEpoch();
+    list_->Add(Q({"soon.app", "gone.app", "later.app", "new.app"}), QStringLiteral("cli"), real - 30 * Day);
+    list_->Record(QStringLiteral("soon.app"), taken(today.addDays(7)), real);
+    CheckAnswer pending = taken(today.addDays(-60));
+    pending.details.pendingDelete = true;
+    pending.details.changed = today.addDays(-20);
+    list_->Record(QStringLiteral("gone.app"), pending, real - 20 * Day);
+    CheckAnswer redemption = taken(today.addDays(-40));
+    redemption.details.redemption = true;
+    redemption.details.changed = today;
+    list_->Record(QStringLiteral("later.app"), redemption, real);
+    list_->SetInterval(QStringLiteral("soon.app"), 5 * 3600);
+    list_->SetNote(QStringLiteral("gone.app"), QStringLiteral("mine"));
+
+    TFrmWatch watch(*list_, nullptr);
+    QStringList notes;
+    QObject::connect(&watch, &TFrmWatch::noted, &watch, [&](const QString& t) { notes << t; });
+    watch.show();
+    watch.Reload();
+    auto* grid = watch.findChild<QTableView*>(QStringLiteral("sgWatch"));
+    auto cell = [&](int row, int col) { return grid->model()->index(row, col).data().toString(); };
+    auto column = [&](int col) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << cell(r, col);
+        return out;
+    };
+    auto rowOf = [&](const char* name) { return int(column(WatchModel::ColName).indexOf(QString::fromLatin1(name))); };
+    EXPECT_EQ(cell(rowOf("soon.app"), WatchModel::ColLifecycle), QStringLiteral("即将到期"));
+    EXPECT_EQ(cell(rowOf("soon.app"), WatchModel::ColInterval), QStringLiteral("每 5 小时"));
+    EXPECT_EQ(cell(rowOf("gone.app"), WatchModel::ColRelease), QStringLiteral("已过（约 %1）").arg(DateText(today.addDays(-15))));
+    EXPECT_EQ(cell(rowOf("later.app"), WatchModel::ColRelease), QStringLiteral("约 %1").arg(DateText(today.addDays(35))));
+
+    // 预计释放: a date passed is the soonest; blanks last, whichever way.
+    grid->sortByColumn(WatchModel::ColRelease, Qt::AscendingOrder);
+    EXPECT_EQ(column(WatchModel::ColName).mid(0, 2), Q({"gone.app", "later.app"}));
+    grid->sortByColumn(WatchModel::ColRelease, Qt::DescendingOrder);
+    EXPECT_EQ(column(WatchModel::ColName).mid(0, 2), Q({"later.app", "gone.app"}));
+    grid->sortByColumn(WatchModel::ColExpires, Qt::DescendingOrder);
+    EXPECT_EQ(column(WatchModel::ColName).last(), QStringLiteral("new.app"));
+    grid->sortByColumn(WatchModel::ColName, Qt::AscendingOrder);
+
+    // 设定间隔 shows the selection's own interval, "不同" when it differs.
+    auto* interval = watch.findChild<QSpinBox*>(QStringLiteral("spWatchInterval"));
+    grid->selectRow(rowOf("soon.app"));
+    EXPECT_EQ(interval->value(), 5);
+    grid->selectionModel()->select(grid->model()->index(rowOf("gone.app"), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(interval->text(), QStringLiteral("不同"));
+
+    // The filter counts what it shows; the history box is labelled and hints when empty.
+    QTest::keyClicks(watch.findChild<QLineEdit*>(QStringLiteral("edWatchFilter")), QStringLiteral("soon"));
+    EXPECT_EQ(watch.findChild<QLabel*>(QStringLiteral("lblWatchCount"))->text(), QStringLiteral("显示 1 / 共 4"));
+    watch.findChild<QLineEdit*>(QStringLiteral("edWatchFilter"))->clear();
+    EXPECT_EQ(watch.findChild<QLabel*>(QStringLiteral("lblWatchHistory"))->text(), QStringLiteral("变化记录"));
+    grid->clearSelection();
+    EXPECT_FALSE(watch.findChild<QPlainTextEdit*>(QStringLiteral("memWatchHistory"))->placeholderText().isEmpty());
+
+    // Typed input: every line accounted for, a few here and all in 消息记录.
+    watch.findChild<QPlainTextEdit*>(QStringLiteral("memWatchAdd"))
+        ->setPlainText(QStringLiteral("fresh.app\nsoon.app\nGONE.app\nnew.app\nlater.app\n!!\nnot a name"));
+    QTest::mouseClick(watch.findChild<QPushButton*>(QStringLiteral("btnWatchAdd")), Qt::LeftButton);
+    EXPECT_EQ(watch.findChild<QLabel*>(QStringLiteral("lblWatchProgress"))->text(),
+              QStringLiteral("加入关注 1 个；已在列表 4 个：soon.app、gone.app、new.app…；2 行不是域名，未加入：!!、not a name"));
+    EXPECT_EQ(notes.value(0), QStringLiteral("加入关注 1 个；已在列表 4 个：soon.app、gone.app、new.app、later.app；2 行不是域名，未加入：!!、not a name"));
+
+    // 取消关注 asks when a name has a note or a history; declined, nothing goes; agreed, it
+    // goes with its history and comes back whole on undo.
+    grid->selectRow(rowOf("gone.app"));
+    auto* remove = watch.findChild<QPushButton*>(QStringLiteral("btnWatchRemove"));
+    ui::testing::queueInput(QStringLiteral("不取消"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")), Q({"取消关注 1 个域名？其中 1 个有备注、1 个有变化记录"}));
+    EXPECT_TRUE(list_->Find(QStringLiteral("gone.app")));
+    ui::testing::queueInput(QStringLiteral("取消关注"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_FALSE(list_->Find(QStringLiteral("gone.app")));
+    auto* undo = watch.findChild<QPushButton*>(QStringLiteral("btnWatchUndo"));
+    ASSERT_TRUE(undo->isVisible());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_FALSE(undo->isVisible());
+    const std::optional<WatchEntry> back = list_->Find(QStringLiteral("gone.app"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->note, QStringLiteral("mine"));
+    EXPECT_EQ(back->lifecycle, WatchLifecycle::PendingDelete);
+    EXPECT_EQ(list_->History(QStringLiteral("gone.app")).size(), 1);
+    QStringList untold;
+    for (const WatchChange& c : list_->UntoldAfter(0))
+        untold << c.name;
+    EXPECT_EQ(untold, Q({"soon.app", "later.app"})) << "an undo is no news";
 }
 
 // Without a notification service the message line says the change, 消息记录 keeps it, and

@@ -139,6 +139,17 @@ WatchLifecycle WatchLifecycleOf(const CheckAnswer& a, const QDate& today)
     return WatchLifecycle::Normal;
 }
 
+QString WatchLifecycleShown(const WatchEntry& e, const QDate& today)
+{
+    if (e.lifecycle == WatchLifecycle::Normal) {
+        DomainDetails d;
+        d.expires = e.expires;
+        if (const Lifecycle l = LifecycleOf(d, today); l == Lifecycle::Expiring)
+            return LifecycleText(l);
+    }
+    return WatchLifecycleText(e.lifecycle);
+}
+
 qint64 NextDueAt(const WatchEntry& e, qint64 now)
 {
     qint64 in = 7 * Day;
@@ -384,6 +395,10 @@ WatchRemoveResult WatchList::Remove(const QStringList& names)
             if (CleanDomainLine(DelphiTrim(n)).isEmpty())
                 continue;
             const QString name = RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower();
+            if (std::optional<WatchEntry> e = Find(name)) {
+                r.entries << *e;
+                r.history << History(name);
+            }
             del.BindText(1, name);
             del.Step();
             del.Reset();
@@ -395,6 +410,107 @@ WatchRemoveResult WatchList::Remove(const QStringList& names)
         }
     });
     return r;
+}
+
+WatchAddResult WatchList::AddKnown(const QList<WatchKnown>& rows, const QString& from, qint64 now)
+{
+    QStringList names;
+    for (const WatchKnown& k : rows)
+        names << k.name;
+    WatchAddResult r = Add(names, from, now);
+    if (r.added.isEmpty())
+        return r;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    inTransaction([&] {
+        TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = 1, status = ?, evidence = ?, registrar = ?, created = ?, expires = ?,"
+                                                 " lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?, first_seen = ?"
+                                                 " WHERE name = ? AND asked = 0"));
+        for (const WatchKnown& k : rows) {
+            const QString name = NameOf(k.name);
+            if (!r.added.contains(name) || (k.status != DomainStatus::Taken && k.status != DomainStatus::Free))
+                continue; // no verdict known: asked at once
+            CheckAnswer a = CheckAnswer::Of(k.status, Evidence{});
+            a.details = k.details;
+            WatchEntry e;
+            e.name = name;
+            e.asked = true;
+            e.status = k.status;
+            e.lifecycle = WatchLifecycleOf(a, today);
+            e.expires = k.status == DomainStatus::Taken ? k.details.expires : QDate();
+            const auto [release, how] = EstimatedRelease(name, e.lifecycle, k.details, today);
+            s.BindText(1, StatusKey(k.status));
+            s.BindText(2, k.evidence);
+            s.BindText(3, k.status == DomainStatus::Taken ? k.details.registrar : QString());
+            s.BindText(4, DateText(k.status == DomainStatus::Taken ? k.details.created : QDate()));
+            s.BindText(5, DateText(e.expires));
+            s.BindText(6, WatchLifecycleKey(e.lifecycle));
+            s.BindText(7, DateText(release));
+            s.BindText(8, how);
+            s.BindInt(9, now);
+            s.BindInt(10, NextDueAt(e, now));
+            s.BindText(11, DateText(today));
+            s.BindText(12, name);
+            s.Step();
+            s.Reset();
+        }
+    });
+    return r;
+}
+
+int WatchList::Restore(const WatchRemoveResult& removed)
+{
+    if (!m_db)
+        return 0;
+    int restored = 0;
+    inTransaction([&] {
+        TSQLiteStatement entry(*m_db, QStringLiteral("INSERT OR IGNORE INTO watch (name, added_at, added_from, note, asked, status, evidence,"
+                                                     " registrar, created, expires, lifecycle, release, release_how, last_at, next_at,"
+                                                     " interval_s, changed_at, first_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QStringList back;
+        for (const WatchEntry& e : removed.entries) {
+            entry.BindText(1, e.name);
+            entry.BindInt(2, e.addedAt);
+            entry.BindText(3, e.addedFrom);
+            entry.BindText(4, e.note);
+            entry.BindInt(5, e.asked ? 1 : 0);
+            entry.BindText(6, e.asked ? StatusKey(e.status) : QString());
+            entry.BindText(7, e.evidence);
+            entry.BindText(8, e.registrar);
+            entry.BindText(9, DateText(e.created));
+            entry.BindText(10, DateText(e.expires));
+            entry.BindText(11, WatchLifecycleKey(e.lifecycle));
+            entry.BindText(12, DateText(e.release));
+            entry.BindText(13, e.releaseHow);
+            entry.BindInt(14, e.lastAt);
+            entry.BindInt(15, e.nextAt);
+            entry.BindInt(16, e.intervalS);
+            entry.BindInt(17, e.changedAt);
+            entry.BindText(18, DateText(e.firstSeen));
+            entry.Step();
+            entry.Reset();
+            if (m_db->Changes() > 0) {
+                back << e.name;
+                ++restored;
+            }
+        }
+        // Their history, told already: an undo is no news.
+        TSQLiteStatement h(*m_db, QStringLiteral("INSERT INTO history (name, at, old_status, new_status, old_lifecycle, new_lifecycle,"
+                                                 " evidence, told) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
+        for (const WatchChange& c : removed.history) {
+            if (!back.contains(c.name))
+                continue;
+            h.BindText(1, c.name);
+            h.BindInt(2, c.at);
+            h.BindText(3, c.oldStatus == DomainStatus::NoCode ? QString() : StatusKey(c.oldStatus));
+            h.BindText(4, StatusKey(c.newStatus));
+            h.BindText(5, WatchLifecycleKey(c.oldLifecycle));
+            h.BindText(6, WatchLifecycleKey(c.newLifecycle));
+            h.BindText(7, c.evidence);
+            h.Step();
+            h.Reset();
+        }
+    });
+    return restored;
 }
 
 bool WatchList::SetNote(const QString& name, const QString& note)

@@ -62,6 +62,9 @@ struct WatchChange {
 
 // What the registry's answer says of the name's place in its life, as of `today`.
 WatchLifecycle WatchLifecycleOf(const CheckAnswer& a, const QDate& today);
+// The lifecycle as the list shows it on `today`: a taken name about to expire says so, by the
+// rule `check --details` follows ("即将到期").
+QString WatchLifecycleShown(const WatchEntry& e, const QDate& today);
 // When the name is next asked, by its lifecycle (or the user's interval), never sooner than
 // MinIntervalS: pending delete hourly and at its estimated release; redemption, expired, grace
 // and names expiring within 45 days daily; other taken names weekly; free names daily.
@@ -90,6 +93,17 @@ struct WatchAddResult {
 struct WatchRemoveResult {
     QStringList removed;
     QStringList notWatched;
+    // What was removed, whole, for an undo.
+    QList<WatchEntry> entries;
+    QList<WatchChange> history;
+};
+
+// What a result list knows of a name when it joins the watch list.
+struct WatchKnown {
+    QString name;
+    DomainStatus status = DomainStatus::NoCode;
+    QString evidence;
+    DomainDetails details;
 };
 
 // A failure of the store in plain words ("关注列表正被另一个程序占用，等候后仍未空出").
@@ -121,8 +135,13 @@ public:
     // Names cleaned as batch input is (registrable domain, lower case, each once); those
     // already watched are left as they are.
     WatchAddResult Add(const QStringList& names, const QString& from, qint64 now);
+    // Names with what a result list knows of them: those with a verdict keep it (status,
+    // lifecycle, dates, evidence) and are next asked when that state is due.
+    WatchAddResult AddKnown(const QList<WatchKnown>& rows, const QString& from, qint64 now);
     // The entry and its history.
     WatchRemoveResult Remove(const QStringList& names);
+    // Puts back what Remove took (an undo); names added again meanwhile are left as they are.
+    int Restore(const WatchRemoveResult& removed);
     bool SetNote(const QString& name, const QString& note);
     // The user's own interval (0: by lifecycle); only the interval and the next time change.
     bool SetInterval(const QString& name, int seconds);

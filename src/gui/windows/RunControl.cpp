@@ -15,6 +15,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/StringGrid.h"
 #include "gui/windows/ResultLists.h"
+#include "core/watch/WatchList.h"
 #include "gui/windows/WatchLink.h"
 
 #include <QCheckBox>
@@ -733,17 +734,20 @@ void TFrmMain::menuWatchClick()
 void TFrmMain::mWatchAddClick()
 {
     // The selected rows; with none, what the list shows when "即将释放" is on.
-    QStringList names;
+    // What the row knows comes along: the name is next asked when that state is due.
+    QList<WatchKnown> known;
     QList<int> rows = m_lists->selectedRows();
     if (rows.isEmpty() && m_lists->soonFree()->isChecked())
         rows = m_lists->shownRows();
-    for (int i : std::as_const(rows))
-        names << m_lists->model()->at(i).name;
-    if (names.isEmpty()) {
+    for (int i : std::as_const(rows)) {
+        const ResultEntry& e = m_lists->model()->at(i);
+        known.append(WatchKnown{e.name, e.answered ? e.status : DomainStatus::NoCode, e.evidence, e.details ? *e.details : DomainDetails{}});
+    }
+    if (known.isEmpty()) {
         ui::ShowMessage(QStringLiteral("请先选择要关注的域名。"));
         return;
     }
-    m_watchLink->AddNames(names);
+    m_watchLink->AddNames(known);
 }
 
 // --- the message line -----------------------------------------------------------------------

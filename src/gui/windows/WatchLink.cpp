@@ -175,12 +175,12 @@ void TWatchLink::ShowWindow(const QString& name)
     }
 }
 
-void TWatchLink::AddNames(const QStringList& names)
+void TWatchLink::AddNames(const QList<WatchKnown>& rows)
 {
     WatchList* w = list();
     if (!w)
         return;
-    const WatchAddResult r = w->Add(names, QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch());
+    const WatchAddResult r = w->AddKnown(rows, QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch());
     m_main->ShowNote(WatchAddNote(r));
     if (m_window)
         m_window->Reload();

@@ -29,8 +29,8 @@ public:
     WatchList* list();
     // "关注列表": the window, on `name` when one is given.
     void ShowWindow(const QString& name = {});
-    // Pop-up "加入关注列表": the names of the result rows given.
-    void AddNames(const QStringList& names);
+    // Pop-up "加入关注列表": result rows, with what the results know of them.
+    void AddNames(const QList<struct WatchKnown>& rows);
     // A round: the names given now, else those due. False while the user's run or another
     // round is under way, or when nobody can be asked.
     bool RunRound(const QStringList& names = {});
