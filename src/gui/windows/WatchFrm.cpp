@@ -2,6 +2,7 @@
 
 #include "gui/widgets/Dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -280,6 +281,10 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
 
 void TFrmWatch::Reload()
 {
+    // A note being typed is not thrown away by a round's answers: the next reload shows them.
+    // (An editor is a child of the grid's viewport.)
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != m_grid->viewport() && m_grid->viewport()->isAncestorOf(focus))
+        return;
     const QStringList selected = SelectedNames();
     m_model->reload();
     m_grid->resizeColumnsToContents();

@@ -43,7 +43,7 @@ TWatchLink::TWatchLink(TFrmMain* main, QAction* menuEntry) : QObject(main), m_ma
         TellNew();
         watchStore(); // the log file may have been made anew
         if (m_window && m_window->isVisible())
-            ui::Guard([this] { m_window->Reload(); });
+            reloadWindow();
     });
     m_files = new QFileSystemWatcher(this);
     connect(m_files, &QFileSystemWatcher::fileChanged, m_moved, qOverload<>(&QTimer::start));
@@ -84,10 +84,11 @@ void TWatchLink::watchStore()
 {
     if (!m_list)
         return;
-    if (m_toldUpTo == 0) {
+    if (!m_watermarked) {
         // Changes from before the window opened were told by whoever found them.
         try {
             m_toldUpTo = m_list->LastChangeId();
+            m_watermarked = true;
         } catch (const std::exception& e) {
             note(Prefix + WatchStoreErrorText(e));
         }
@@ -96,6 +97,17 @@ void TWatchLink::watchStore()
     for (const QString& f : {db, db + QStringLiteral("-wal")})
         if (QFile::exists(f) && !m_files->files().contains(f))
             m_files->addPath(f);
+}
+
+void TWatchLink::reloadWindow()
+{
+    // Nobody clicked: a failure goes to the message line, not into a box.
+    try {
+        if (m_window)
+            m_window->Reload();
+    } catch (const std::exception& e) {
+        note(Prefix + WatchStoreErrorText(e));
+    }
 }
 
 void TWatchLink::note(const QString& text)
@@ -220,8 +232,7 @@ bool TWatchLink::RunRound(const QStringList& names)
     });
     connect(round, &WatchRound::changed, this, [this] {
         TellNew();
-        if (m_window)
-            ui::Guard([this] { m_window->Reload(); });
+        reloadWindow();
     });
     // The store failed: said, and the round goes on; the name stays due.
     connect(round, &WatchRound::failed, this, [this](const QString& text) { note(Prefix + text); });
@@ -230,8 +241,7 @@ bool TWatchLink::RunRound(const QStringList& names)
         round->deleteLater();
         if (round->asked() == 0 && !round->heldElsewhere().isEmpty())
             note(Prefix + held().mid(1));
-        if (m_window)
-            ui::Guard([this] { m_window->Reload(); });
+        reloadWindow();
         emit roundFinished();
     });
     const bool started = names.isEmpty() ? round->Start() : round->StartNames(names);

@@ -51,6 +51,7 @@ signals:
 
 private:
     void note(const QString& text);
+    void reloadWindow();
     void tell(const WatchChange& c);
     void showUnread();
     void watchStore();
@@ -66,5 +67,6 @@ private:
     QTimer* m_moved = nullptr;
     QFileSystemWatcher* m_files = nullptr;
     qint64 m_toldUpTo = 0;
+    bool m_watermarked = false;
     int m_unread = 0;
 };
