@@ -144,6 +144,10 @@ protected:
             if (onAsked)
                 onAsked(d);
             LocalService::Reply r;
+            if (hang && !d.startsWith(QLatin1String("nic."))) {
+                r.mode = LocalService::Mode::Hang;
+                return r;
+            }
             if (d.startsWith(QLatin1String("nic."))) {
                 r.body = RdapDomainBody({QStringLiteral("active")}, QDate(2030, 1, 1));
                 return r;
@@ -188,6 +192,7 @@ protected:
     LocalService rdap;
     std::function<void(const QString&)> onAsked; // runs as the registry is asked, before it answers
     int stage = 0;
+    bool hang = false; // the registry never answers the watched names
     EngineSettings settings;
     std::unique_ptr<WatchList> list_;
     qint64 now = at(QDate(2027, 7, 1));
@@ -662,6 +667,35 @@ TEST_F(Watch, ALockedStoreEndsNoCommandLineRun)
     std::tie(status, code, out, err) = run();
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("quill.app: 未查询 → 已经注册"))) << out.toStdString();
+}
+
+// A run the timer's unit stops (its start timeout: SIGTERM, here twice, as a registry hangs)
+// ends normally and gives every claim back: the names stay due for the next run.
+TEST_F(Watch, AStoppedCommandLineRunGivesItsClaimsBack)
+{
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
+    list_->Add(Q({"quill.app", "other.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
+    hang = true;
+    QProcess p;
+    onAsked = [&](const QString& d) {
+        if (d.startsWith(QLatin1String("nic.")) || p.state() != QProcess::Running)
+            return;
+        onAsked = nullptr;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ::kill(pid_t(p.processId()), SIGTERM);
+    };
+    p.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--config"),
+                                                               path(QStringLiteral("Config.ini")), QStringLiteral("--tables-from-cwd")});
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    OtherProcess other;
+    WatchList theirs(WatchList::DefaultPath(), other.owner());
+    ASSERT_TRUE(theirs.Open(nullptr));
+    QStringList due = theirs.ClaimDue(QDateTime::currentMSecsSinceEpoch());
+    due.sort();
+    EXPECT_EQ(due, Q({"other.app", "quill.app"})) << "still due";
 }
 
 // The installed program's start path on a private session bus with a fake notification

@@ -688,14 +688,19 @@ int runWatch(const QCommandLineParser& p)
         // The store failed: said here, the name stays due for the next run, and the exit says it.
         QObject::connect(&round, &WatchRound::failed, &round, [](const QString& text) { err(text); });
         // A stop (systemd's start timeout, Ctrl-C) ends the round like the window's stop: the
-        // answers under way are recorded, the other names given back.
+        // answers under way are recorded, the other names given back. A second one does not
+        // wait for them (a registry that hangs).
         const SignalGuard signalGuard;
         g_writing = 1;
+        int interrupts = 0;
         QSocketNotifier interrupt(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(&interrupt, &QSocketNotifier::activated, &round, [&round] {
+        QObject::connect(&interrupt, &QSocketNotifier::activated, &round, [&round, &interrupts] {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            round.Stop();
+            if (++interrupts == 1)
+                round.Stop();
+            else
+                round.Abort();
         });
         QEventLoop loop;
         QObject::connect(&round, &WatchRound::finished, &loop, &QEventLoop::quit);

@@ -89,6 +89,12 @@ void WatchRound::Stop()
         m_run->Stop();
 }
 
+void WatchRound::Abort()
+{
+    if (m_run && !m_run->isFinished())
+        m_run->Abort();
+}
+
 void WatchRound::onAnswer(const QString& name, const CheckAnswer& a)
 {
     ++m_done;

@@ -30,6 +30,8 @@ public:
     // Asks `names` now, due or not; those another process is asking are left to it.
     bool StartNames(const QStringList& names);
     void Stop();
+    // Stops without waiting for the answers under way (a second interrupt).
+    void Abort();
     // The caller tells each change itself (a desktop notification): recorded as told.
     void setTellsChanges(bool on) { m_tells = on; }
     bool isFinished() const { return m_finished; }
