@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-// org.freedesktop.Application, as the desktop entry specification defines it.
+// org.freedesktop.Application, as freedesktop.org defines it for desktop entries.
 class AppServiceAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
