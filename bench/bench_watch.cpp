@@ -1,12 +1,16 @@
-// The watch list: a round with nothing due, and a round of 500 due names over 20 servers
-// against the pacing limit.
+// The watch list: a round with nothing due, a round of 500 due names over 20 servers against
+// the pacing limit, and two `watch run` processes started together on 500 due names: how many
+// requests one name got from both.
 #include "Bench.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
 #include "support/LocalService.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
+#include <QProcess>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -36,11 +40,14 @@ void BenchWatch()
     std::vector<std::unique_ptr<LocalService>> hosts;
     QJsonObject table;
     int requests = 0;
+    QHash<QString, int> asked; // requests per watched name
     for (int i = 0; i < 20; ++i) {
         hosts.push_back(std::make_unique<LocalService>());
         hosts.back()->start();
-        hosts.back()->setHandler([&requests](const QString& d, const QByteArray&) {
+        hosts.back()->setHandler([&requests, &asked](const QString& d, const QByteArray&) {
             ++requests;
+            if (d.startsWith(QLatin1String("two")))
+                ++asked[d];
             LocalService::Reply r;
             r.status = d.startsWith(QLatin1String("nic.")) ? 200 : 404;
             r.body = "{}";
@@ -81,5 +88,38 @@ void BenchWatch()
     const int perServer = 25 + 3;
     const double limit = (perServer - 1) * 0.1 + perServer * 0.02;
     Report("watch_round_500_vs_limit_ratio", wall / limit, "ratio");
+
+    // Two processes on one store, started together: a name the one has claimed, the other
+    // does not ask.
+    const QString data = QDir::current().absoluteFilePath(QStringLiteral("xdg-data"));
+    const QString store = data + QStringLiteral("/Quillmere/watch.db");
+    QDir().mkpath(data + QStringLiteral("/Quillmere"));
+    {
+        WatchList two(store);
+        fill(two, store, QStringLiteral("two"), 500, QDateTime::currentMSecsSinceEpoch());
+    }
+    writeText(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QProcess runs[2];
+    int running = 2;
+    QEventLoop both;
+    for (QProcess& p : runs) {
+        p.setProcessEnvironment(env);
+        QObject::connect(&p, &QProcess::finished, &both, [&] {
+            if (--running == 0)
+                both.quit();
+        });
+    }
+    for (QProcess& p : runs)
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillmere"),
+                {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--config"), QStringLiteral("Config.ini"), QStringLiteral("--tables-from-cwd")});
+    both.exec();
+    int duplicates = 0;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+        duplicates += it.value() - 1;
+    if (asked.size() != 500)
+        qFatal("two runs asked %lld of 500 names: %s", qlonglong(asked.size()), runs[0].readAllStandardError().constData());
+    Report("watch_two_process_duplicate_requests", duplicates, "requests");
     QDir::setCurrent(QStringLiteral(".."));
 }

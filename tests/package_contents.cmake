@@ -6,6 +6,7 @@ execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends
 foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld-servers.json usr/share/quillmere/whois-servers.json
           usr/share/quillmere/reserved-names.json
           usr/lib/systemd/user/quillmere-watch.service usr/lib/systemd/user/quillmere-watch.timer
+          usr/share/dbus-1/services/io.github.quillmere.Quillmere.service
           usr/share/applications/io.github.quillmere.Quillmere.desktop usr/share/icons/hicolor/scalable/apps/quillmere.svg
           usr/share/icons/hicolor/256x256/apps/quillmere.png usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml
           usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz usr/share/man/man1/quillmere.1.gz

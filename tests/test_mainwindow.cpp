@@ -10,6 +10,8 @@
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
 #include "gui/windows/MainFrm.h"
+#include "gui/windows/WatchFrm.h"
+#include "core/watch/WatchList.h"
 #include "app/Application.h"
 #include "core/settings/IniHelper.h"
 #include "core/dictionary/SqliteHelper.h"
@@ -450,6 +452,7 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
         m->apply(i, CheckAnswer::Restored(rows[i].status, {}), ResultsModel::Answer::Run, QDate::currentDate());
     }
     m->append(QStringLiteral("wwwwwaiting.com"), m->size() + 1); // not answered yet
+    w->watchList()->Add({QStringLiteral("wwwwwatched.com")}, QStringLiteral("window"), 0);
     QCoreApplication::processEvents();
 
     for (int s = 0; s < ui::SkinCount; ++s) {
@@ -513,6 +516,31 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
             const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
             EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << (r == 2 ? " current cell" : " selected row");
         }
+
+        // The watch window: its buttons fit and read, its grid and header follow the skin.
+        w->menuWatchClick();
+        TFrmWatch* watch = w->watchWindow();
+        ASSERT_TRUE(watch);
+        QCoreApplication::processEvents();
+        for (QPushButton* b : watch->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << skin.name << " watch " << b->text().toStdString();
+            const QImage shot = b->grab().toImage();
+            EXPECT_GE(textContrast(shot, shot.rect().adjusted(3, 3, -3, -3)), 4.5) << skin.name << " watch " << b->text().toStdString();
+        }
+        auto* wg = watch->findChild<QTableView*>(QStringLiteral("sgWatch"));
+        wg->clearSelection();
+        QCoreApplication::processEvents();
+        img = wg->viewport()->grab().toImage();
+        EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch row";
+        wg->selectRow(0);
+        QCoreApplication::processEvents();
+        img = wg->viewport()->grab().toImage();
+        EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch selected row";
+        const QImage header = wg->horizontalHeader()->grab().toImage();
+        EXPECT_GE(textContrast(header, header.rect().adjusted(2, 2, -2, -2)), 4.5) << skin.name << " watch header";
+        watch->hide();
     }
 }
 } // namespace

@@ -6,9 +6,25 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "desktop/AppService.h"
+#include "gui/widgets/Dialogs.h"
 #include "gui/windows/CollectFrm.h"
 #include "gui/windows/DictionaryFrm.h"
 #include "gui/windows/MainFrm.h"
+#include "gui/windows/WatchLink.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+AppWindows::AppWindows() = default;
+AppWindows::AppWindows(AppWindows&&) noexcept = default;
+AppWindows& AppWindows::operator=(AppWindows&&) noexcept = default;
+AppWindows::~AppWindows()
+{
+    service.reset();
+    main.reset();
+}
 
 AppWindows CreateWindows()
 {
@@ -27,6 +43,28 @@ AppWindows CreateWindows()
         main->LoadDictCategories();
         main->form()->cbDict->setCurrentIndex(picked);
     });
+    return w;
+}
+
+std::optional<AppWindows> StartWindows()
+{
+    auto service = std::make_unique<AppService>();
+    if (service->Register() == AppService::Start::AlreadyRunning)
+        return std::nullopt;
+    AppWindows w = CreateWindows();
+    TFrmMain* main = w.main.get();
+    QObject::connect(service.get(), &AppService::activated, main, [main] {
+        main->showNormal();
+        main->raise();
+        main->activateWindow();
+    });
+    QObject::connect(service.get(), &AppService::showWatch, main, [main](const QString& name) {
+        ui::Guard([&] { main->watchLink()->ShowWindow(name); });
+    });
+    w.service = std::move(service);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, main->size(), screen->availableGeometry()));
+    main->show();
     return w;
 }
 

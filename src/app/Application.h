@@ -2,19 +2,32 @@
 // Start-up shared by the program and the tests that start it: the three windows.
 
 #include <memory>
+#include <optional>
 
+class AppService;
 class TFrmMain;
 class TFrmDictionary;
 class TFrmCollect;
 
 struct AppWindows {
+    AppWindows();
+    AppWindows(AppWindows&&) noexcept;
+    AppWindows& operator=(AppWindows&&) noexcept;
+    ~AppWindows();
     std::unique_ptr<TFrmMain> main;
     TFrmDictionary* dictionary = nullptr; // owned by main
     TFrmCollect* collect = nullptr;       // owned by main
+    std::unique_ptr<AppService> service;  // gone before the windows
 };
 
 // Creates FrmMain, FrmDictionary and FrmCollect in that order.
 AppWindows CreateWindows();
+
+// The window's start, as main makes it: the program's name on the session bus (the desktop's
+// activation, a notification's click and a second start reach the window through it), the
+// three windows, the main window shown. Nothing when the program runs already: that one has
+// been asked to come forward.
+std::optional<AppWindows> StartWindows();
 
 // Qt's own texts (dialog buttons, file dialogs, --help) in Chinese, from Debian's Qt
 // translations; without them installed the program still runs, in Qt's English.

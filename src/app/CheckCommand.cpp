@@ -9,7 +9,8 @@
 #include "core/sources/ZoneFile.h"
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
-#include "gui/widgets/Notifier.h"
+#include "desktop/AppService.h"
+#include "desktop/Notifier.h"
 #include "core/registry/RegistryCheck.h"
 #include "core/results/ResultWriter.h"
 #include "core/registry/ServerUpdate.h"
@@ -597,25 +598,24 @@ int runWatch(const QCommandLineParser& p)
             names += readLines(p.value(QStringLiteral("file")));
         if (names.isEmpty())
             throw UsageError{QStringLiteral("watch add 需要域名或 --file")};
-        QStringList refused;
-        const int added = list.Add(names, p.isSet(QStringLiteral("file")) ? QStringLiteral("file") : QStringLiteral("cli"), now, &refused);
+        const WatchAddResult added = list.Add(names, p.isSet(QStringLiteral("file")) ? QStringLiteral("file") : QStringLiteral("cli"), now);
         // The user's own interval for these names (0: by lifecycle again).
         if (p.isSet(QStringLiteral("interval-hours"))) {
             const int hours = intOption(p, QStringLiteral("interval-hours"));
             if (hours < 0 || hours > 24 * 365)
                 throw UsageError{QStringLiteral("--interval-hours 应在 0–8760 之间")};
-            for (const QString& n : names)
-                list.SetInterval(RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower(), hours * 3600);
+            for (const QString& n : added.added + added.already)
+                list.SetInterval(n, hours * 3600);
         }
-        if (!refused.isEmpty())
-            err(QStringLiteral("%1 行不是域名，未加入：%2").arg(refused.size()).arg(refused.mid(0, 5).join(QStringLiteral("、"))));
-        out << QStringLiteral("加入关注 %1 个\n").arg(added);
+        if (!added.refused.isEmpty())
+            err(QStringLiteral("%1 行不是域名，未加入：%2").arg(added.refused.size()).arg(added.refused.join(QStringLiteral("、"))));
+        out << WatchAddNote(added) << '\n';
         return 0;
     }
     if (verb == QLatin1String("remove")) {
         if (names.isEmpty())
             throw UsageError{QStringLiteral("watch remove 需要域名")};
-        out << QStringLiteral("取消关注 %1 个\n").arg(list.Remove(names));
+        out << WatchRemoveNote(list.Remove(names)) << '\n';
         return 0;
     }
     if (verb == QLatin1String("list")) {
@@ -673,20 +673,46 @@ int runWatch(const QCommandLineParser& p)
             s.dnsPrecheck = false;
         s.AskRegistryFirst(); // a lifecycle needs the registry's details
         WatchRound round(list, makeChecker(p, &serviceUrl), s, [] { return QDateTime::currentMSecsSinceEpoch(); });
-        // --notify: each change also as a desktop notification (the timer's round, say).
-        std::unique_ptr<DesktopNotifier> notifier = p.isSet(QStringLiteral("notify")) ? std::make_unique<DesktopNotifier>() : nullptr;
+        // --notify: each change also as a desktop notification (the timer's round, say); an
+        // open window then does not tell it again. While the window runs, it tells them: its
+        // notifications are the ones a click can open the list from.
+        std::unique_ptr<DesktopNotifier> notifier =
+            p.isSet(QStringLiteral("notify")) && !AppService::Running() ? std::make_unique<DesktopNotifier>() : nullptr;
+        round.setTellsChanges(notifier != nullptr);
         QObject::connect(&round, &WatchRound::changed, &round, [&out, &notifier](const WatchChange& c) {
             out << c.text() << '\n';
             out.flush();
-            if (notifier && !notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name))
-                notifier.reset(); // no notification service: the lines above say it
+            if (notifier)
+                notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name);
+        });
+        // The store failed: said here, the name stays due for the next run, and the exit says it.
+        QObject::connect(&round, &WatchRound::failed, &round, [](const QString& text) { err(text); });
+        // A stop (systemd's start timeout, Ctrl-C) ends the round like the window's stop: the
+        // answers under way are recorded, the other names given back. A second one does not
+        // wait for them (a registry that hangs).
+        const SignalGuard signalGuard;
+        g_writing = 1;
+        int interrupts = 0;
+        QSocketNotifier interrupt(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(&interrupt, &QSocketNotifier::activated, &round, [&round, &interrupts] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            if (++interrupts == 1)
+                round.Stop();
+            else
+                round.Abort();
         });
         QEventLoop loop;
         QObject::connect(&round, &WatchRound::finished, &loop, &QEventLoop::quit);
         round.Start(p.isSet(QStringLiteral("all")));
         if (!round.isFinished())
             loop.exec();
-        return 0;
+        // The notifications sent are answered before the process goes.
+        if (notifier && notifier->pending() > 0) {
+            QObject::connect(notifier.get(), &DesktopNotifier::idle, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return round.failures().isEmpty() ? 0 : 1;
     }
     throw UsageError{QStringLiteral("watch 需要 add、remove、list 或 run")};
 }

@@ -15,8 +15,6 @@
 #endif
 #include <QIcon>
 #include <QMessageBox>
-#include <QScreen>
-#include <QStyle>
 
 int main(int argc, char* argv[])
 {
@@ -44,6 +42,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMERE_APP_ID));
     InstallQtTranslation();
     crash::Install(AppPaths::UserDataDir());
     if (!loadFailure.isEmpty()) {
@@ -51,13 +50,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    AppWindows windows = CreateWindows();
-    TFrmMain* main = windows.main.get();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, main->size(), screen->availableGeometry()));
-    main->show();
+    std::optional<AppWindows> windows = StartWindows();
+    if (!windows)
+        return 0; // the program runs already and has come forward
     // A server table older than a month is refreshed in the background; no run waits for it.
     if (ServerUpdate::IsStale())
-        main->UpdateServers(true);
+        windows->main->UpdateServers(true);
     return app.exec();
 }

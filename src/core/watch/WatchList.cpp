@@ -1,4 +1,5 @@
 #include "core/watch/WatchList.h"
+#include "core/sources/DomainName.h"
 
 #include "core/settings/AppPaths.h"
 #include "core/sources/Registrable.h"
@@ -25,13 +26,28 @@ namespace {
 constexpr qint64 Hour = 3600;
 constexpr qint64 Day = 24 * Hour;
 
-bool alive(qint64 pid)
+bool pidAlive(qint64 pid)
 {
 #ifdef Q_OS_UNIX
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 #else
     return pid > 0;
 #endif
+}
+
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks after boot.
+qint64 startTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.read(4096);
+    // The command name (field 2) may hold spaces and parentheses: count from its end.
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0)
+        return 0;
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toLongLong() : 0;
 }
 
 // A generic TLD: its registry follows ICANN's deletion rules (45 days of auto-renew grace at
@@ -124,6 +140,17 @@ WatchLifecycle WatchLifecycleOf(const CheckAnswer& a, const QDate& today)
     return WatchLifecycle::Normal;
 }
 
+QString WatchLifecycleShown(const WatchEntry& e, const QDate& today)
+{
+    if (e.lifecycle == WatchLifecycle::Normal) {
+        DomainDetails d;
+        d.expires = e.expires;
+        if (const Lifecycle l = LifecycleOf(d, today); l == Lifecycle::Expiring)
+            return LifecycleText(l);
+    }
+    return WatchLifecycleText(e.lifecycle);
+}
+
 qint64 NextDueAt(const WatchEntry& e, qint64 now)
 {
     qint64 in = 7 * Day;
@@ -178,14 +205,82 @@ std::pair<QDate, QString> EstimatedRelease(const QString& name, WatchLifecycle l
     }
 }
 
+namespace {
+QString named(const QStringList& lines, int shown)
+{
+    if (shown < 0 || lines.size() <= shown)
+        return lines.join(QStringLiteral("、"));
+    return lines.mid(0, shown).join(QStringLiteral("、")) + QChar(0x2026);
+}
+} // namespace
+
+QString WatchAddNote(const WatchAddResult& r, int shown)
+{
+    QString note = QStringLiteral("加入关注 %1 个").arg(r.added.size());
+    if (!r.already.isEmpty())
+        note += QStringLiteral("；已在列表 %1 个：%2").arg(r.already.size()).arg(named(r.already, shown));
+    if (!r.refused.isEmpty())
+        note += QStringLiteral("；%1 行不是域名，未加入：%2").arg(r.refused.size()).arg(named(r.refused, shown));
+    return note;
+}
+
+QString WatchRemoveNote(const WatchRemoveResult& r, int shown)
+{
+    QString note = QStringLiteral("取消关注 %1 个").arg(r.removed.size());
+    if (!r.notWatched.isEmpty())
+        note += QStringLiteral("；%1 个不在列表：%2").arg(r.notWatched.size()).arg(named(r.notWatched, shown));
+    return note;
+}
+
 // --- the store ------------------------------------------------------------------------------
+
+QString WatchStoreErrorText(const std::exception& e)
+{
+    const auto* sql = dynamic_cast<const ESQLiteException*>(&e);
+    switch (sql ? sql->code() : 0) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("关注列表正被另一个程序占用，等候后仍未空出");
+    case 13: return QStringLiteral("磁盘已满，关注列表写不进去");
+    case 8: return QStringLiteral("关注列表的文件只能读，不能写");
+    case 10: return QStringLiteral("读写关注列表的文件出错");
+    case 11:
+    case 26: return QStringLiteral("关注列表的文件已损坏");
+    default: break;
+    }
+    // The layer's first line is its plain part; the statement after it helps nobody.
+    const QString text = sql ? sql->message() : QString::fromUtf8(e.what());
+    return text.section(QLatin1Char('\r'), 0, 0);
+}
+
+WatchOwner WatchOwner::Self()
+{
+    return Of(QCoreApplication::applicationPid());
+}
+
+WatchOwner WatchOwner::Of(qint64 pid)
+{
+    return WatchOwner{pid, startTicks(pid)};
+}
+
+bool WatchOwner::alive() const
+{
+    if (!pidAlive(pid))
+        return false;
+    // Where either start time is unknown, the pid alone decides.
+    const qint64 now = startTicks(pid);
+    return started == 0 || now == 0 || now == started;
+}
 
 QString WatchList::DefaultPath()
 {
     return QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("watch.db"));
 }
 
-WatchList::WatchList(QString path) : m_path(std::move(path)) {}
+WatchList::WatchList(QString path, WatchOwner owner, int busyTimeoutMs)
+    : m_path(std::move(path)), m_owner(owner), m_busyMs(busyTimeoutMs)
+{
+}
 
 WatchList::~WatchList() = default;
 
@@ -194,7 +289,8 @@ bool WatchList::Open(QString* error)
     try {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         m_db = std::make_unique<TSQLiteDatabase>(m_path, QByteArray());
-        m_db->GetTable(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Another process's write is waited for by SQLite itself, within a bound.
+        m_db->GetTable(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyMs));
         m_db->GetTable(QStringLiteral("PRAGMA journal_mode = WAL"));
         m_db->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS watch (name TEXT PRIMARY KEY, added_at INTEGER, added_from TEXT,"
                                      " note TEXT, asked INTEGER, status TEXT, evidence TEXT, registrar TEXT, created TEXT,"
@@ -204,6 +300,19 @@ bool WatchList::Open(QString* error)
         m_db->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS history (name TEXT, at INTEGER, old_status TEXT, new_status TEXT,"
                                      " old_lifecycle TEXT, new_lifecycle TEXT, evidence TEXT)"));
         m_db->ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS history_name ON history (name, at)"));
+        // Columns later versions added, to a store an earlier one made.
+        auto addColumn = [this](const QString& table, const QString& column, const QString& type) {
+            bool found = false;
+            {
+                TSQLiteStatement info(*m_db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+                while (info.Step())
+                    found = found || info.ColumnText(1) == column;
+            }
+            if (!found)
+                m_db->ExecSQL(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+        };
+        addColumn(QStringLiteral("watch"), QStringLiteral("claim_started"), QStringLiteral("INTEGER DEFAULT 0"));
+        addColumn(QStringLiteral("history"), QStringLiteral("told"), QStringLiteral("INTEGER DEFAULT 0"));
         m_db->ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS watch_next ON watch (next_at)"));
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return true;
@@ -223,28 +332,44 @@ void WatchList::inTransaction(const std::function<void()>& work)
         work();
         m_db->Commit();
     } catch (...) {
-        m_db->Rollback();
+        // SQLite may have rolled back on its own (a full disk): the error above is the one
+        // worth telling, not a failed ROLLBACK.
+        if (m_db->InTransaction()) {
+            try {
+                m_db->Rollback();
+            } catch (const std::exception&) {
+            }
+        }
         throw;
     }
 }
 
-int WatchList::Add(const QStringList& names, const QString& from, qint64 now, QStringList* refused)
+QString WatchList::NameOf(const QString& raw)
 {
+    const QString line = CleanDomainLine(DelphiTrim(raw));
+    if (line.isEmpty())
+        return {};
+    const DomainName name = DomainName::Of(RegistrableCandidate(line));
+    // A name under a domain type that exists nowhere would be watched for ever.
+    if (!name.isValid() || !name.isRegistrable() || !IsKnownTld(name.tld()))
+        return {};
+    return name.unicode();
+}
+
+WatchAddResult WatchList::Add(const QStringList& names, const QString& from, qint64 now)
+{
+    WatchAddResult r;
     if (!m_db)
-        return 0;
-    int added = 0;
+        return r;
     inTransaction([&] {
         TSQLiteStatement insert(*m_db, QStringLiteral("INSERT OR IGNORE INTO watch (name, added_at, added_from, note, asked, next_at,"
                                                       " interval_s, changed_at) VALUES (?, ?, ?, '', 0, ?, 0, 0)"));
         for (const QString& raw : names) {
-            const QString line = CleanDomainLine(DelphiTrim(raw));
-            if (line.isEmpty())
-                continue;
-            const QString name = RegistrableCandidate(line).toLower();
-            const RegistrableName r = RegistrableOf(name);
-            if (!IsDomainName(QString::fromLatin1(QUrl::toAce(name))) || r.kind != RegistrableName::Kind::Registrable) {
-                if (refused)
-                    *refused << raw.trimmed();
+            if (CleanDomainLine(DelphiTrim(raw)).isEmpty())
+                continue; // blank lines are no input
+            const QString name = NameOf(raw);
+            if (name.isEmpty()) {
+                r.refused << raw.trimmed();
                 continue;
             }
             insert.BindText(1, name);
@@ -253,25 +378,144 @@ int WatchList::Add(const QStringList& names, const QString& from, qint64 now, QS
             insert.BindInt(4, now); // due at once
             insert.Step();
             insert.Reset();
-            added += m_db->Changes() > 0 ? 1 : 0;
+            (m_db->Changes() > 0 ? r.added : r.already) << name;
         }
     });
-    return added;
+    return r;
 }
 
-int WatchList::Remove(const QStringList& names)
+WatchRemoveResult WatchList::Remove(const QStringList& names)
+{
+    WatchRemoveResult r;
+    if (!m_db)
+        return r;
+    inTransaction([&] {
+        TSQLiteStatement del(*m_db, QStringLiteral("DELETE FROM watch WHERE name = ?"));
+        // The history goes with the entry: a name added again starts afresh.
+        TSQLiteStatement history(*m_db, QStringLiteral("DELETE FROM history WHERE name = ?"));
+        for (const QString& n : names) {
+            if (CleanDomainLine(DelphiTrim(n)).isEmpty())
+                continue;
+            // As it was added; a line that is no name is looked for as written.
+            QString name = NameOf(n);
+            if (name.isEmpty())
+                name = RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower();
+            if (std::optional<WatchEntry> e = Find(name)) {
+                r.entries << *e;
+                r.history << History(name);
+            }
+            del.BindText(1, name);
+            del.Step();
+            del.Reset();
+            const bool gone = m_db->Changes() > 0;
+            (gone ? r.removed : r.notWatched) << (gone ? name : n.trimmed());
+            history.BindText(1, name);
+            history.Step();
+            history.Reset();
+        }
+    });
+    return r;
+}
+
+WatchAddResult WatchList::AddKnown(const QList<WatchKnown>& rows, const QString& from, qint64 now)
+{
+    QStringList names;
+    for (const WatchKnown& k : rows)
+        names << k.name;
+    WatchAddResult r = Add(names, from, now);
+    if (r.added.isEmpty())
+        return r;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    inTransaction([&] {
+        TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = 1, status = ?, evidence = ?, registrar = ?, created = ?, expires = ?,"
+                                                 " lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?, first_seen = ?"
+                                                 " WHERE name = ? AND asked = 0"));
+        for (const WatchKnown& k : rows) {
+            const QString name = NameOf(k.name);
+            if (!r.added.contains(name) || (k.status != DomainStatus::Taken && k.status != DomainStatus::Free))
+                continue; // no verdict known: asked at once
+            CheckAnswer a = CheckAnswer::Restored(k.status, Evidence{}); // the row's verdict, as the rule gave it
+            a.details = k.details;
+            WatchEntry e;
+            e.name = name;
+            e.asked = true;
+            e.status = k.status;
+            e.lifecycle = WatchLifecycleOf(a, today);
+            e.expires = k.status == DomainStatus::Taken ? k.details.expires : QDate();
+            const auto [release, how] = EstimatedRelease(name, e.lifecycle, k.details, today);
+            s.BindText(1, StatusKey(k.status));
+            s.BindText(2, k.evidence);
+            s.BindText(3, k.status == DomainStatus::Taken ? k.details.registrar : QString());
+            s.BindText(4, DateText(k.status == DomainStatus::Taken ? k.details.created : QDate()));
+            s.BindText(5, DateText(e.expires));
+            s.BindText(6, WatchLifecycleKey(e.lifecycle));
+            s.BindText(7, DateText(release));
+            s.BindText(8, how);
+            s.BindInt(9, now);
+            s.BindInt(10, NextDueAt(e, now));
+            s.BindText(11, DateText(today));
+            s.BindText(12, name);
+            s.Step();
+            s.Reset();
+        }
+    });
+    return r;
+}
+
+int WatchList::Restore(const WatchRemoveResult& removed)
 {
     if (!m_db)
         return 0;
-    int removed = 0;
-    TSQLiteStatement del(*m_db, QStringLiteral("DELETE FROM watch WHERE name = ?"));
-    for (const QString& n : names) {
-        del.BindText(1, RegistrableCandidate(CleanDomainLine(DelphiTrim(n))).toLower());
-        del.Step();
-        del.Reset();
-        removed += m_db->Changes() > 0 ? 1 : 0;
-    }
-    return removed;
+    int restored = 0;
+    inTransaction([&] {
+        TSQLiteStatement entry(*m_db, QStringLiteral("INSERT OR IGNORE INTO watch (name, added_at, added_from, note, asked, status, evidence,"
+                                                     " registrar, created, expires, lifecycle, release, release_how, last_at, next_at,"
+                                                     " interval_s, changed_at, first_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QStringList back;
+        for (const WatchEntry& e : removed.entries) {
+            entry.BindText(1, e.name);
+            entry.BindInt(2, e.addedAt);
+            entry.BindText(3, e.addedFrom);
+            entry.BindText(4, e.note);
+            entry.BindInt(5, e.asked ? 1 : 0);
+            entry.BindText(6, e.asked ? StatusKey(e.status) : QString());
+            entry.BindText(7, e.evidence);
+            entry.BindText(8, e.registrar);
+            entry.BindText(9, DateText(e.created));
+            entry.BindText(10, DateText(e.expires));
+            entry.BindText(11, WatchLifecycleKey(e.lifecycle));
+            entry.BindText(12, DateText(e.release));
+            entry.BindText(13, e.releaseHow);
+            entry.BindInt(14, e.lastAt);
+            entry.BindInt(15, e.nextAt);
+            entry.BindInt(16, e.intervalS);
+            entry.BindInt(17, e.changedAt);
+            entry.BindText(18, DateText(e.firstSeen));
+            entry.Step();
+            entry.Reset();
+            if (m_db->Changes() > 0) {
+                back << e.name;
+                ++restored;
+            }
+        }
+        // Their history, told already: an undo is no news.
+        TSQLiteStatement h(*m_db, QStringLiteral("INSERT INTO history (name, at, old_status, new_status, old_lifecycle, new_lifecycle,"
+                                                 " evidence, told) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"));
+        for (const WatchChange& c : removed.history) {
+            if (!back.contains(c.name))
+                continue;
+            h.BindText(1, c.name);
+            h.BindInt(2, c.at);
+            h.BindText(3, c.oldStatus == DomainStatus::NoCode ? QString() : StatusKey(c.oldStatus));
+            h.BindText(4, StatusKey(c.newStatus));
+            h.BindText(5, WatchLifecycleKey(c.oldLifecycle));
+            h.BindText(6, WatchLifecycleKey(c.newLifecycle));
+            h.BindText(7, c.evidence);
+            h.Step();
+            h.Reset();
+        }
+    });
+    return restored;
 }
 
 bool WatchList::SetNote(const QString& name, const QString& note)
@@ -289,14 +533,22 @@ bool WatchList::SetInterval(const QString& name, int seconds)
 {
     if (!m_db)
         return false;
-    std::optional<WatchEntry> e = Find(name);
-    if (!e)
-        return false;
-    e->intervalS = seconds > 0 ? int(std::max<qint64>(seconds, MinIntervalS)) : 0;
-    if (e->asked)
-        e->nextAt = NextDueAt(*e, e->lastAt);
-    put(*e);
-    return true;
+    bool found = false;
+    inTransaction([&] {
+        std::optional<WatchEntry> e = Find(name);
+        if (!e)
+            return;
+        found = true;
+        e->intervalS = seconds > 0 ? int(std::max<qint64>(seconds, MinIntervalS)) : 0;
+        if (e->asked)
+            e->nextAt = NextDueAt(*e, e->lastAt);
+        TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET interval_s = ?, next_at = ? WHERE name = ?"));
+        s.BindInt(1, e->intervalS);
+        s.BindInt(2, e->nextAt);
+        s.BindText(3, name);
+        s.Step();
+    });
+    return found;
 }
 
 namespace {
@@ -325,6 +577,38 @@ WatchEntry entryOf(const TSQLiteStatement& s)
     e.changedAt = s.ColumnInt(16);
     e.firstSeen = QDate::fromString(s.ColumnText(17), Qt::ISODate);
     return e;
+}
+// A history row from `rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle,
+// evidence`; `first` is where `name` stands.
+WatchChange changeOf(const TSQLiteStatement& s, int first)
+{
+    WatchChange c;
+    c.id = s.ColumnInt(first - 1);
+    c.name = s.ColumnText(first);
+    c.at = s.ColumnInt(first + 1);
+    c.oldStatus = s.ColumnText(first + 2).isEmpty() ? DomainStatus::NoCode : StatusOfKey(s.ColumnText(first + 2));
+    c.newStatus = StatusOfKey(s.ColumnText(first + 3));
+    c.oldLifecycle = lifecycleOfKey(s.ColumnText(first + 4));
+    c.newLifecycle = lifecycleOfKey(s.ColumnText(first + 5));
+    c.evidence = s.ColumnText(first + 6);
+    return c;
+}
+
+// Only the claim's owner gives it back: a claim another process took over stays its own.
+void releaseOwn(TSQLiteDatabase& db, const WatchOwner& me, const QString& name)
+{
+    TSQLiteStatement s(db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_started = 0, claim_at = 0"
+                                          " WHERE name = ? AND claim_pid = ? AND claim_started = ?"));
+    s.BindText(1, name);
+    s.BindInt(2, me.pid);
+    s.BindInt(3, me.started);
+    s.Step();
+}
+
+qint64 lastRowId(TSQLiteDatabase& db)
+{
+    TSQLiteStatement s(db, QStringLiteral("SELECT last_insert_rowid()"));
+    return s.Step() ? s.ColumnInt(0) : 0;
 }
 } // namespace
 
@@ -355,80 +639,53 @@ QList<WatchChange> WatchList::History(const QString& name) const
     QList<WatchChange> out;
     if (!m_db)
         return out;
-    TSQLiteStatement s(*m_db, QStringLiteral("SELECT at, old_status, new_status, old_lifecycle, new_lifecycle, evidence FROM history"
-                                             " WHERE name = ? ORDER BY at, rowid"));
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle, evidence"
+                                             " FROM history WHERE name = ? ORDER BY at, rowid"));
     s.BindText(1, name);
-    while (s.Step()) {
-        WatchChange c;
-        c.name = name;
-        c.at = s.ColumnInt(0);
-        c.oldStatus = s.ColumnText(1).isEmpty() ? DomainStatus::NoCode : StatusOfKey(s.ColumnText(1));
-        c.newStatus = StatusOfKey(s.ColumnText(2));
-        c.oldLifecycle = lifecycleOfKey(s.ColumnText(3));
-        c.newLifecycle = lifecycleOfKey(s.ColumnText(4));
-        c.evidence = s.ColumnText(5);
-        out << c;
-    }
+    while (s.Step())
+        out << changeOf(s, 1);
     return out;
-}
-
-void WatchList::put(const WatchEntry& e)
-{
-    TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = ?, status = ?, evidence = ?, registrar = ?, created = ?,"
-                                             " expires = ?, lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?,"
-                                             " interval_s = ?, changed_at = ?, note = ?, first_seen = ? WHERE name = ?"));
-    s.BindInt(1, e.asked ? 1 : 0);
-    s.BindText(2, e.asked ? StatusKey(e.status) : QString());
-    s.BindText(3, e.evidence);
-    s.BindText(4, e.registrar);
-    s.BindText(5, DateText(e.created));
-    s.BindText(6, DateText(e.expires));
-    s.BindText(7, WatchLifecycleKey(e.lifecycle));
-    s.BindText(8, DateText(e.release));
-    s.BindText(9, e.releaseHow);
-    s.BindInt(10, e.lastAt);
-    s.BindInt(11, e.nextAt);
-    s.BindInt(12, e.intervalS);
-    s.BindInt(13, e.changedAt);
-    s.BindText(14, e.note);
-    s.BindText(15, DateText(e.firstSeen));
-    s.BindText(16, e.name);
-    s.Step();
 }
 
 QStringList WatchList::ClaimDue(qint64 now, bool all)
 {
-    return claim(now, all, nullptr);
+    return claim(now, all, nullptr, nullptr);
 }
 
-QStringList WatchList::ClaimNames(const QStringList& names, qint64 now)
+QStringList WatchList::ClaimNames(const QStringList& names, qint64 now, QStringList* heldElsewhere)
 {
-    return claim(now, true, &names);
+    return claim(now, true, &names, heldElsewhere);
 }
 
-QStringList WatchList::claim(qint64 now, bool all, const QStringList* only)
+QStringList WatchList::claim(qint64 now, bool all, const QStringList* only, QStringList* heldElsewhere)
 {
     QStringList out;
     if (!m_db)
         return out;
-    const qint64 me = QCoreApplication::applicationPid();
+    // Read and taken under one write lock: two processes never take the same name.
     inTransaction([&] {
-        TSQLiteStatement due(*m_db, all ? QStringLiteral("SELECT name, claim_pid, claim_at FROM watch")
-                                        : QStringLiteral("SELECT name, claim_pid, claim_at FROM watch WHERE next_at <= ?"));
+        TSQLiteStatement due(*m_db, all ? QStringLiteral("SELECT name, claim_pid, claim_started, claim_at FROM watch")
+                                        : QStringLiteral("SELECT name, claim_pid, claim_started, claim_at FROM watch WHERE next_at <= ?"));
         if (!all)
             due.BindInt(1, now);
         while (due.Step()) {
-            const qint64 pid = due.ColumnInt(1), at = due.ColumnInt(2);
-            if (pid != 0 && pid != me && alive(pid) && now - at < ClaimStaleMs)
-                continue; // another round has it
-            if (const QString name = due.ColumnText(0); !only || only->contains(name))
-                out << name;
+            const QString name = due.ColumnText(0);
+            if (only && !only->contains(name))
+                continue;
+            const WatchOwner holder{due.ColumnInt(1), due.ColumnInt(2)};
+            if (holder.pid != 0 && !(holder == m_owner) && holder.alive() && now - due.ColumnInt(3) < ClaimStaleMs) {
+                if (heldElsewhere)
+                    *heldElsewhere << name; // another round has it
+                continue;
+            }
+            out << name;
         }
-        TSQLiteStatement claim(*m_db, QStringLiteral("UPDATE watch SET claim_pid = ?, claim_at = ? WHERE name = ?"));
+        TSQLiteStatement claim(*m_db, QStringLiteral("UPDATE watch SET claim_pid = ?, claim_started = ?, claim_at = ? WHERE name = ?"));
         for (const QString& n : std::as_const(out)) {
-            claim.BindInt(1, me);
-            claim.BindInt(2, now);
-            claim.BindText(3, n);
+            claim.BindInt(1, m_owner.pid);
+            claim.BindInt(2, m_owner.started);
+            claim.BindInt(3, now);
+            claim.BindText(4, n);
             claim.Step();
             claim.Reset();
         }
@@ -436,52 +693,72 @@ QStringList WatchList::claim(qint64 now, bool all, const QStringList* only)
     return out;
 }
 
-std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAnswer& a, qint64 now)
+std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAnswer& a, qint64 now, bool told)
 {
-    std::optional<WatchEntry> e = Find(name);
-    if (!e)
-        return std::nullopt; // removed while it was asked
-    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
-    const bool verdict = a.status() == DomainStatus::Taken || a.status() == DomainStatus::Free || a.conflict();
+    if (!m_db)
+        return std::nullopt;
     std::optional<WatchChange> change;
-    const WatchEntry before = *e;
-    e->lastAt = now;
-    e->evidence = EvidenceText(a.evidence());
-    if (verdict) {
-        const WatchLifecycle l = a.conflict() ? WatchLifecycle::Unknown : WatchLifecycleOf(a, today);
-        if (!before.asked || before.status != a.status() || before.lifecycle != l) {
-            change = WatchChange{name, now, before.asked ? before.status : DomainStatus::NoCode, a.status(), before.lifecycle, l, e->evidence};
-            e->changedAt = now;
-        }
-        e->asked = true;
-        e->status = a.status();
-        e->lifecycle = l;
-        if (a.status() == DomainStatus::Taken && !a.details.isEmpty()) {
-            e->registrar = a.details.registrar;
-            e->created = a.details.created;
-            e->expires = a.details.expires;
-        } else if (a.status() == DomainStatus::Free) {
-            e->registrar.clear();
-            e->created = e->expires = QDate();
-        }
-        // The first day the name was seen in its present state, for the estimate.
-        if (change)
-            e->firstSeen = today;
-        const auto [release, how] = EstimatedRelease(name, l, a.details, e->firstSeen);
-        e->release = release;
-        e->releaseHow = how;
-    } else if (!e->asked) {
-        e->asked = true; // asked, without an answer yet: the status stays unknown
-        e->status = a.status();
-    }
-    e->nextAt = NextDueAt(*e, now);
+    // Read, decided and written under one write lock, and only the columns an answer sets:
+    // a note or an interval set meanwhile by the window stays.
     inTransaction([&] {
-        put(*e);
-        TSQLiteStatement release(*m_db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_at = 0 WHERE name = ?"));
-        release.BindText(1, name);
-        release.Step();
+        std::optional<WatchEntry> e = Find(name);
+        if (!e)
+            return; // removed while it was asked
+        const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+        const bool verdict = a.status() == DomainStatus::Taken || a.status() == DomainStatus::Free || a.conflict();
+        const WatchEntry before = *e;
+        e->lastAt = now;
+        e->evidence = EvidenceText(a.evidence());
+        if (verdict) {
+            const WatchLifecycle l = a.conflict() ? WatchLifecycle::Unknown : WatchLifecycleOf(a, today);
+            if (!before.asked || before.status != a.status() || before.lifecycle != l) {
+                change = WatchChange{0, name, now, before.asked ? before.status : DomainStatus::NoCode, a.status(), before.lifecycle, l, e->evidence};
+                e->changedAt = now;
+            }
+            e->asked = true;
+            e->status = a.status();
+            e->lifecycle = l;
+            if (a.status() == DomainStatus::Taken && !a.details.isEmpty()) {
+                e->registrar = a.details.registrar;
+                e->created = a.details.created;
+                e->expires = a.details.expires;
+            } else if (a.status() == DomainStatus::Free) {
+                e->registrar.clear();
+                e->created = e->expires = QDate();
+            }
+            // The first day the name was seen in its present state, for the estimate.
+            if (change)
+                e->firstSeen = today;
+            const auto [release, how] = EstimatedRelease(name, l, a.details, e->firstSeen);
+            e->release = release;
+            e->releaseHow = how;
+        } else if (!e->asked) {
+            e->asked = true; // asked, without an answer yet: the status stays unknown
+            e->status = a.status();
+        }
+        e->nextAt = NextDueAt(*e, now);
+        TSQLiteStatement s(*m_db, QStringLiteral("UPDATE watch SET asked = ?, status = ?, evidence = ?, registrar = ?, created = ?,"
+                                                 " expires = ?, lifecycle = ?, release = ?, release_how = ?, last_at = ?, next_at = ?,"
+                                                 " changed_at = ?, first_seen = ? WHERE name = ?"));
+        s.BindInt(1, e->asked ? 1 : 0);
+        s.BindText(2, e->asked ? StatusKey(e->status) : QString());
+        s.BindText(3, e->evidence);
+        s.BindText(4, e->registrar);
+        s.BindText(5, DateText(e->created));
+        s.BindText(6, DateText(e->expires));
+        s.BindText(7, WatchLifecycleKey(e->lifecycle));
+        s.BindText(8, DateText(e->release));
+        s.BindText(9, e->releaseHow);
+        s.BindInt(10, e->lastAt);
+        s.BindInt(11, e->nextAt);
+        s.BindInt(12, e->changedAt);
+        s.BindText(13, DateText(e->firstSeen));
+        s.BindText(14, name);
+        s.Step();
+        releaseOwn(*m_db, m_owner, name);
         if (change) {
-            TSQLiteStatement h(*m_db, QStringLiteral("INSERT INTO history VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            TSQLiteStatement h(*m_db, QStringLiteral("INSERT INTO history (name, at, old_status, new_status, old_lifecycle, new_lifecycle,"
+                                                     " evidence, told) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             h.BindText(1, name);
             h.BindInt(2, now);
             h.BindText(3, before.asked ? StatusKey(change->oldStatus) : QString());
@@ -489,7 +766,9 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
             h.BindText(5, WatchLifecycleKey(change->oldLifecycle));
             h.BindText(6, WatchLifecycleKey(change->newLifecycle));
             h.BindText(7, change->evidence);
+            h.BindInt(8, told ? 1 : 0);
             h.Step();
+            change->id = lastRowId(*m_db);
         }
     });
     return change;
@@ -497,12 +776,41 @@ std::optional<WatchChange> WatchList::Record(const QString& name, const CheckAns
 
 void WatchList::Release(const QStringList& names)
 {
-    if (!m_db)
+    if (!m_db || names.isEmpty())
         return;
-    TSQLiteStatement release(*m_db, QStringLiteral("UPDATE watch SET claim_pid = 0, claim_at = 0 WHERE name = ?"));
-    for (const QString& n : names) {
-        release.BindText(1, n);
-        release.Step();
-        release.Reset();
-    }
+    inTransaction([&] {
+        for (const QString& n : names)
+            releaseOwn(*m_db, m_owner, n);
+    });
+}
+
+qint64 WatchList::LastChangeId() const
+{
+    if (!m_db)
+        return 0;
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM history"));
+    return s.Step() ? s.ColumnInt(0) : 0;
+}
+
+QList<WatchChange> WatchList::UntoldAfter(qint64 id) const
+{
+    QList<WatchChange> out;
+    if (!m_db)
+        return out;
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle, evidence"
+                                             " FROM history WHERE rowid > ? AND told = 0 ORDER BY rowid"));
+    s.BindInt(1, id);
+    while (s.Step())
+        out << changeOf(s, 1);
+    return out;
+}
+
+bool WatchList::MarkTold(qint64 id)
+{
+    if (!m_db)
+        return false;
+    TSQLiteStatement s(*m_db, QStringLiteral("UPDATE history SET told = 1 WHERE rowid = ? AND told = 0"));
+    s.BindInt(1, id);
+    s.Step();
+    return m_db->Changes() > 0;
 }

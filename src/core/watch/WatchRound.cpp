@@ -16,19 +16,50 @@ WatchRound::~WatchRound()
 {
     if (m_run && !m_run->isFinished())
         m_run->Abort();
-    m_list.Release(m_open);
+    if (m_open.isEmpty())
+        return;
+    try {
+        m_list.Release(m_open);
+    } catch (const std::exception&) {
+        // Nobody is left to tell; the claim dies with this process.
+    }
 }
 
 bool WatchRound::Start(bool all)
 {
-    m_names = m_list.ClaimDue(m_clock(), all);
+    try {
+        m_names = m_list.ClaimDue(m_clock(), all);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("未能取出到期的关注域名"), e);
+    }
     return begin();
 }
 
 bool WatchRound::StartNames(const QStringList& names)
 {
-    m_names = m_list.ClaimNames(names, m_clock());
+    try {
+        m_names = m_list.ClaimNames(names, m_clock(), &m_heldElsewhere);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("未能取出要查询的关注域名"), e);
+    }
     return begin();
+}
+
+void WatchRound::fail(const QString& what, const std::exception& e)
+{
+    const QString text = what + QStringLiteral("：") + WatchStoreErrorText(e);
+    m_failures << text;
+    emit failed(text);
+}
+
+void WatchRound::giveBack()
+{
+    try {
+        m_list.Release(m_open);
+        m_open.clear();
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("未能交还 %1 个域名的查询（本进程结束时自动交还）").arg(m_open.size()), e);
+    }
 }
 
 bool WatchRound::begin()
@@ -36,8 +67,7 @@ bool WatchRound::begin()
     m_open = m_names;
     if (m_names.isEmpty() || !m_checker) {
         // Nothing due: no request, no run in the journal.
-        m_list.Release(m_open);
-        m_open.clear();
+        giveBack();
         QTimer::singleShot(0, this, &WatchRound::finish);
         return false;
     }
@@ -59,13 +89,26 @@ void WatchRound::Stop()
         m_run->Stop();
 }
 
+void WatchRound::Abort()
+{
+    if (m_run && !m_run->isFinished())
+        m_run->Abort();
+}
+
 void WatchRound::onAnswer(const QString& name, const CheckAnswer& a)
 {
-    m_open.removeOne(name);
     ++m_done;
-    if (const std::optional<WatchChange> c = m_list.Record(name, a, m_clock())) {
-        m_changes << *c;
-        emit changed(*c);
+    try {
+        if (const std::optional<WatchChange> c = m_list.Record(name, a, m_clock(), m_tells)) {
+            m_open.removeOne(name);
+            m_changes << *c;
+            emit changed(*c);
+        } else {
+            m_open.removeOne(name);
+        }
+    } catch (const std::exception& e) {
+        // Not recorded: the name stays due and is given back with the others at the end.
+        fail(QStringLiteral("未能记下 %1 的回答").arg(name), e);
     }
     emit progress(m_done, int(m_names.size()));
 }
@@ -76,7 +119,6 @@ void WatchRound::finish()
         return;
     m_finished = true;
     // A stopped round gives its unanswered names back: they stay due.
-    m_list.Release(m_open);
-    m_open.clear();
+    giveBack();
     emit finished();
 }

@@ -8,9 +8,7 @@
 #include "gui/windows/SettingsFrm.h"
 #include "gui/windows/ResultLists.h"
 #include "gui/windows/WatchFrm.h"
-#include "gui/widgets/Notifier.h"
-#include "core/watch/WatchList.h"
-#include "core/watch/WatchRound.h"
+#include "gui/windows/WatchLink.h"
 #include "core/results/ResultsModel.h"
 #include "core/sources/ZoneFile.h"
 #include "core/sources/Registrable.h"
@@ -166,14 +164,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     watchMenu->setObjectName(QStringLiteral("menuWatch"));
     m_ui->MainMenu1->insertAction(m_ui->menuExport, watchMenu);
     connect(watchMenu, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuWatchClick));
-    // Due watched names are asked between the user's own runs, once a minute at most.
-    tmWatch = new QTimer(this);
-    tmWatch->setInterval(60 * 1000);
-    connect(tmWatch, &QTimer::timeout, this, [this] {
-        if (m_runState == RunState::Idle && !m_watchRound && QFile::exists(WatchList::DefaultPath()))
-            ui::Guard([this] { RunWatchRound(); });
-    });
-    tmWatch->start();
+    m_watchLink = new TWatchLink(this, watchMenu);
     mCopyNames = new QAction(QStringLiteral("复制全部域名"), this);
     mCopyNames->setObjectName(QStringLiteral("mCopyNames"));
     popGoTo->insertAction(m_ui->GoToN, mCopyNames);

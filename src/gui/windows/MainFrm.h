@@ -114,14 +114,12 @@ public:
     void menuWatchClick();
     // Pop-up "加入关注列表": the selected rows, or the rows "即将释放" shows.
     void mWatchAddClick();
-    // A round over the watch list: the names given now, else those due. False while a run
-    // or another round is under way, or when nobody can be asked.
+    // The watch list's wiring (WatchLink.h).
+    class TWatchLink* watchLink() const { return m_watchLink; }
     bool RunWatchRound(const QStringList& names = {});
     class WatchList* watchList();
-    class TFrmWatch* watchWindow() const { return m_watchWindow; }
-    bool watchRoundRunning() const { return m_watchRound != nullptr; }
-    // Where changes are told (tests give a private bus).
-    void setNotifier(std::unique_ptr<class DesktopNotifier> notifier);
+    class TFrmWatch* watchWindow() const;
+    bool watchRoundRunning() const;
 
     // Navigation, placement, links.
     void GoToNClick();
@@ -149,6 +147,7 @@ signals:
 public:
     // The gap between two requests to one server, overriding ServerGapMs (tests shorten it).
     void setQueryPauseMs(int ms) { m_pauseMs = ms; }
+    int queryPauseMs() const { return m_pauseMs; }
 
 
 protected:
@@ -263,9 +262,5 @@ private:
     int m_runDepth = 0;
     int m_pauseMs = -1;
     QDate m_today;
-    std::unique_ptr<class WatchList> m_watch;
-    class TFrmWatch* m_watchWindow = nullptr;
-    class WatchRound* m_watchRound = nullptr;
-    std::unique_ptr<class DesktopNotifier> m_notifier;
-    QTimer* tmWatch = nullptr;
+    class TWatchLink* m_watchLink = nullptr;
 };

@@ -15,10 +15,8 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/StringGrid.h"
 #include "gui/windows/ResultLists.h"
-#include "gui/windows/WatchFrm.h"
-#include "gui/widgets/Notifier.h"
 #include "core/watch/WatchList.h"
-#include "core/watch/WatchRound.h"
+#include "gui/windows/WatchLink.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -186,8 +184,7 @@ void TFrmMain::ToggleQuery()
 void TFrmMain::StartRun()
 {
     // The user's own run comes first: a watch round under way gives its names back.
-    if (m_watchRound)
-        m_watchRound->Stop();
+    m_watchLink->StopRound();
     m_ui->pageDomain->setCurrentIndex(0);
     isStopQuery = 0;
     SetRunState(RunState::Running);
@@ -711,104 +708,46 @@ void TFrmMain::mDetailsClick()
 
 WatchList* TFrmMain::watchList()
 {
-    if (!m_watch) {
-        auto w = std::make_unique<WatchList>(WatchList::DefaultPath());
-        QString error;
-        if (!w->Open(&error)) {
-            ui::ShowMessage(error);
-            return nullptr;
-        }
-        m_watch = std::move(w);
-    }
-    return m_watch.get();
+    return m_watchLink->list();
 }
 
-void TFrmMain::setNotifier(std::unique_ptr<DesktopNotifier> notifier)
+TFrmWatch* TFrmMain::watchWindow() const
 {
-    m_notifier = std::move(notifier);
-    connect(m_notifier.get(), &DesktopNotifier::activated, this, [this](const QString& name) {
-        menuWatchClick();
-        if (m_watchWindow)
-            m_watchWindow->ShowName(name);
-    });
+    return m_watchLink->window();
 }
 
-void TFrmMain::menuWatchClick()
+bool TFrmMain::watchRoundRunning() const
 {
-    WatchList* list = watchList();
-    if (!list)
-        return;
-    if (!m_watchWindow)
-        m_watchWindow = new TFrmWatch(*list, [this](const QStringList& names) { return RunWatchRound(names); }, this);
-    m_watchWindow->Reload();
-    m_watchWindow->show();
-    m_watchWindow->raise();
-}
-
-void TFrmMain::mWatchAddClick()
-{
-    WatchList* list = watchList();
-    if (!list)
-        return;
-    // The selected rows; with none, what the list shows when "即将释放" is on.
-    QStringList names;
-    QList<int> rows = m_lists->selectedRows();
-    if (rows.isEmpty() && m_lists->soonFree()->isChecked())
-        rows = m_lists->shownRows();
-    for (int i : std::as_const(rows))
-        names << m_lists->model()->at(i).name;
-    if (names.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("请先选择要关注的域名。"));
-        return;
-    }
-    QStringList refused;
-    const int added = list->Add(names, QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch(), &refused);
-    ShowNote(QStringLiteral("加入关注列表 %1 个（已在列表中的 %2 个）").arg(added).arg(names.size() - added - refused.size()));
-    if (m_watchWindow)
-        m_watchWindow->Reload();
+    return m_watchLink->roundRunning();
 }
 
 bool TFrmMain::RunWatchRound(const QStringList& names)
 {
-    // Never during the user's own run, never two rounds at once.
-    if (m_runState != RunState::Idle || m_watchRound)
-        return false;
-    WatchList* list = watchList();
-    if (!list)
-        return false;
-    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
-    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl);
-    if (!checker)
-        return false;
-    EngineSettings settings = EngineSettings::FromConfig();
-    if (m_pauseMs >= 0)
-        settings.serverGapMs = m_pauseMs;
-    settings.AskRegistryFirst(); // a lifecycle needs the registry's details
-    auto* round = new WatchRound(*list, std::move(checker), settings, [] { return QDateTime::currentMSecsSinceEpoch(); }, nullptr, this);
-    m_watchRound = round;
-    connect(round, &WatchRound::progress, this, [this](int done, int total) {
-        if (m_watchWindow)
-            m_watchWindow->ShowProgress(QStringLiteral("关注列表：已查询 %1 / %2").arg(done).arg(total));
-    });
-    connect(round, &WatchRound::changed, this, [this](const WatchChange& c) {
-        // Told at once, once: a desktop notification, else the status bar.
-        const bool told = m_notifier && m_notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name);
-        if (!told) {
-            ShowNote(QStringLiteral("关注列表：") + c.text());
-        }
-        if (m_watchWindow) {
-            m_watchWindow->ShowProgress(QStringLiteral("关注列表：") + c.text());
-            m_watchWindow->Reload();
-        }
-    });
-    connect(round, &WatchRound::finished, this, [this, round] {
-        m_watchRound = nullptr;
-        round->deleteLater();
-        if (m_watchWindow)
-            m_watchWindow->Reload();
-    });
-    const bool started = names.isEmpty() ? round->Start() : round->StartNames(names);
-    return started || !names.isEmpty();
+    return m_watchLink->RunRound(names);
+}
+
+void TFrmMain::menuWatchClick()
+{
+    m_watchLink->ShowWindow();
+}
+
+void TFrmMain::mWatchAddClick()
+{
+    // The selected rows; with none, what the list shows when "即将释放" is on.
+    // What the row knows comes along: the name is next asked when that state is due.
+    QList<WatchKnown> known;
+    QList<int> rows = m_lists->selectedRows();
+    if (rows.isEmpty() && m_lists->soonFree()->isChecked())
+        rows = m_lists->shownRows();
+    for (int i : std::as_const(rows)) {
+        const ResultEntry& e = m_lists->model()->at(i);
+        known.append(WatchKnown{e.name, e.answered ? e.status : DomainStatus::NoCode, e.evidence, e.details ? *e.details : DomainDetails{}});
+    }
+    if (known.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("请先选择要关注的域名。"));
+        return;
+    }
+    m_watchLink->AddNames(known);
 }
 
 // --- the message line -----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/Dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
@@ -22,6 +24,33 @@ QString when(qint64 ms)
 {
     return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
 }
+
+QVariant key(qint64 ms)
+{
+    return ms > 0 ? QVariant(ms) : QVariant();
+}
+
+QVariant key(const QDate& d)
+{
+    return d.isValid() ? QVariant(d.toJulianDay()) : QVariant();
+}
+
+// Sorts by the model's sort keys; a blank cell goes last whichever way the column sorts.
+class WatchProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
+    {
+        const QVariant a = l.data(WatchModel::SortRole), b = r.data(WatchModel::SortRole);
+        if (a.isValid() != b.isValid())
+            return sortOrder() == Qt::AscendingOrder ? a.isValid() : !a.isValid();
+        if (!a.isValid())
+            return false;
+        return QVariant::compare(a, b) == QPartialOrdering::Less;
+    }
+};
 } // namespace
 
 WatchModel::WatchModel(WatchList& list, QObject* parent) : QAbstractTableModel(parent), m_list(list)
@@ -32,6 +61,7 @@ WatchModel::WatchModel(WatchList& list, QObject* parent) : QAbstractTableModel(p
 void WatchModel::reload()
 {
     beginResetModel();
+    m_today = QDate::currentDate();
     const QList<WatchEntry> all = m_list.All();
     m_rows.assign(all.begin(), all.end());
     endResetModel();
@@ -59,7 +89,8 @@ QVariant WatchModel::headerData(int section, Qt::Orientation o, int role) const
 {
     static const QStringList names = {QStringLiteral("域名"),     QStringLiteral("状态"),     QStringLiteral("生命周期"),
                                       QStringLiteral("到期日期"), QStringLiteral("预计释放"), QStringLiteral("上次查询"),
-                                      QStringLiteral("下次查询"), QStringLiteral("最近变化"), QStringLiteral("备注")};
+                                      QStringLiteral("下次查询"), QStringLiteral("间隔"),     QStringLiteral("最近变化"),
+                                      QStringLiteral("备注")};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < names.size())
         return names[section];
     return QAbstractTableModel::headerData(section, o, role);
@@ -72,16 +103,38 @@ QVariant WatchModel::data(const QModelIndex& index, int role) const
     const WatchEntry& e = m_rows[size_t(index.row())];
     if (role == Qt::ToolTipRole && index.column() == ColStatus)
         return ui::PlainTip(e.evidence);
+    const bool passed = e.release.isValid() && e.release < m_today;
+    if (role == SortRole) {
+        switch (index.column()) {
+        case ColExpires: return key(e.expires);
+        // A date passed is the soonest there is.
+        case ColRelease: return passed ? QVariant(qint64(0)) : key(e.release);
+        case ColLast: return key(e.lastAt);
+        case ColNext: return key(e.nextAt);
+        case ColInterval: return e.intervalS > 0 ? QVariant(e.intervalS) : QVariant();
+        case ColChanged: return key(e.changedAt);
+        default: {
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        }
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
     case ColName: return e.name;
     case ColStatus: return e.asked ? StatusText(e.status) : QStringLiteral("未查询");
-    case ColLifecycle: return WatchLifecycleText(e.lifecycle);
+    case ColLifecycle: return WatchLifecycleShown(e, m_today);
     case ColExpires: return DateText(e.expires);
-    case ColRelease: return e.release.isValid() ? e.releaseHow + QLatin1Char(' ') + DateText(e.release) : QString();
+    case ColRelease: {
+        if (!e.release.isValid())
+            return QString();
+        const QString text = e.releaseHow + QLatin1Char(' ') + DateText(e.release);
+        return passed ? QStringLiteral("已过（%1）").arg(text) : text;
+    }
     case ColLast: return when(e.lastAt);
     case ColNext: return when(e.nextAt);
+    case ColInterval: return e.intervalS > 0 ? QStringLiteral("每 %1 小时").arg(e.intervalS / 3600.0, 0, 'g', 3) : QString();
     case ColChanged: return when(e.changedAt);
     case ColNote: return e.note;
     }
@@ -101,7 +154,10 @@ bool WatchModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || index.column() != ColNote || index.row() >= rowCount())
         return false;
     WatchEntry& e = m_rows[size_t(index.row())];
-    if (!m_list.SetNote(e.name, value.toString()))
+    // Called by the editor's delegate: nothing may leave here but false.
+    bool set = false;
+    ui::Guard([&] { set = m_list.SetNote(e.name, value.toString()); });
+    if (!set)
         return false;
     e.note = value.toString();
     emit dataChanged(index, index);
@@ -115,7 +171,8 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     setWindowTitle(QStringLiteral("关注列表"));
     resize(900, 520);
     m_model = new WatchModel(list, this);
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new WatchProxy(this);
+    m_proxy->setSortRole(WatchModel::SortRole);
     m_proxy->setSourceModel(m_model);
     m_proxy->setFilterKeyColumn(WatchModel::ColName);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -154,6 +211,9 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     interval->setObjectName(QStringLiteral("btnWatchInterval"));
     connect(interval, &QPushButton::clicked, this, [this] {
         ui::Guard([this] {
+            if (m_interval->value() < 0)
+                return; // "不同": nothing chosen yet
+            SetUndo(std::nullopt);
             for (const QString& n : SelectedNames())
                 m_list.SetInterval(n, m_interval->value() * 3600);
             Reload();
@@ -162,12 +222,29 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("memWatchHistory"));
     m_history->setReadOnly(true);
+    m_history->setPlaceholderText(QStringLiteral("选中一个域名，这里列出它的每次变化。"));
+    auto* historyLabel = new QLabel(QStringLiteral("变化记录"), this);
+    historyLabel->setObjectName(QStringLiteral("lblWatchHistory"));
+    historyLabel->setBuddy(m_history);
+    auto* historyBox = new QWidget(this);
+    auto* historyColumn = new QVBoxLayout(historyBox);
+    historyColumn->setContentsMargins(0, 0, 0, 0);
+    historyColumn->addWidget(historyLabel);
+    historyColumn->addWidget(m_history, 1);
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("lblWatchProgress"));
     m_progress->setTextFormat(Qt::PlainText);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("lblWatchCount"));
+    m_undo = new QPushButton(QStringLiteral("撤销取消关注"), this);
+    m_undo->setObjectName(QStringLiteral("btnWatchUndo"));
+    m_undo->hide();
+    connect(m_undo, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnUndoClick(); }); });
+    connect(m_filter, &QLineEdit::textChanged, this, &TFrmWatch::showCount);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_filter, 1);
+    top->addWidget(m_count);
     top->addWidget(m_interval);
     top->addWidget(interval);
     top->addWidget(now);
@@ -180,27 +257,38 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     adding->addLayout(addButtons);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_grid);
-    split->addWidget(m_history);
+    split->addWidget(historyBox);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addWidget(split, 1);
     column->addLayout(adding);
-    column->addWidget(m_progress);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_progress, 1);
+    bottom->addWidget(m_undo);
+    column->addLayout(bottom);
 
     connect(add, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnAddClick(); }); });
     connect(addFile, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnAddFileClick(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnRemoveClick(); }); });
     connect(now, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnAskNowClick(); }); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrmWatch::showHistory);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        ui::Guard([this] { showHistory(); });
+        showInterval();
+    });
 }
 
 void TFrmWatch::Reload()
 {
+    // A note being typed is not thrown away by a round's answers: the next reload shows them.
+    // (An editor is a child of the grid's viewport.)
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != m_grid->viewport() && m_grid->viewport()->isAncestorOf(focus))
+        return;
     const QStringList selected = SelectedNames();
     m_model->reload();
     m_grid->resizeColumnsToContents();
+    showCount();
     for (const QString& n : selected)
         if (const int r = m_model->rowOf(n); r >= 0)
             m_grid->selectionModel()->select(m_proxy->mapFromSource(m_model->index(r, 0)),
@@ -233,14 +321,20 @@ QStringList TFrmWatch::SelectedNames() const
     return out;
 }
 
+void TFrmWatch::AddLines(const QStringList& lines, const QString& from)
+{
+    SetUndo(std::nullopt);
+    const WatchAddResult r = m_list.Add(lines, from, QDateTime::currentMSecsSinceEpoch());
+    // A few names here; every line in 消息记录.
+    ShowProgress(WatchAddNote(r, 3));
+    emit noted(WatchAddNote(r));
+    Reload();
+}
+
 void TFrmWatch::btnAddClick()
 {
-    QStringList refused;
-    const int added = m_list.Add(m_add->toPlainText().split(QLatin1Char('\n')), QStringLiteral("window"), QDateTime::currentMSecsSinceEpoch(), &refused);
+    AddLines(m_add->toPlainText().split(QLatin1Char('\n')), QStringLiteral("window"));
     m_add->clear();
-    ShowProgress(QStringLiteral("加入关注 %1 个").arg(added)
-                 + (refused.isEmpty() ? QString() : QStringLiteral("；%1 行不是域名，未加入：%2").arg(refused.size()).arg(refused.mid(0, 3).join(QStringLiteral("、")))));
-    Reload();
 }
 
 void TFrmWatch::btnAddFileClick()
@@ -253,9 +347,7 @@ void TFrmWatch::btnAddFileClick()
         ui::ShowMessage(QStringLiteral("无法读取文件：%1").arg(file));
         return;
     }
-    const int added = m_list.Add(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), QStringLiteral("file"), QDateTime::currentMSecsSinceEpoch());
-    ShowProgress(QStringLiteral("加入关注 %1 个").arg(added));
-    Reload();
+    AddLines(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), QStringLiteral("file"));
 }
 
 void TFrmWatch::btnRemoveClick()
@@ -263,8 +355,66 @@ void TFrmWatch::btnRemoveClick()
     const QStringList names = SelectedNames();
     if (names.isEmpty())
         return;
-    m_list.Remove(names);
+    // A note or a history is the user's work: asked first.
+    int withNote = 0, followed = 0;
+    for (const QString& n : names) {
+        if (const int r = m_model->rowOf(n); r >= 0 && !m_model->at(r).note.isEmpty())
+            ++withNote;
+        if (!m_list.History(n).isEmpty())
+            ++followed;
+    }
+    if (withNote + followed > 0) {
+        QStringList parts;
+        if (withNote > 0)
+            parts << QStringLiteral("%1 个有备注").arg(withNote);
+        if (followed > 0)
+            parts << QStringLiteral("%1 个有变化记录").arg(followed);
+        if (!ui::Ask(QStringLiteral("取消关注 %1 个域名？其中 ").arg(names.size()) + parts.join(QStringLiteral("、")), QStringLiteral("取消关注"),
+                     QStringLiteral("不取消")))
+            return;
+    }
+    const WatchRemoveResult r = m_list.Remove(names);
+    ShowProgress(WatchRemoveNote(r, 3));
+    emit noted(WatchRemoveNote(r));
+    SetUndo(r.entries.isEmpty() ? std::nullopt : std::optional<WatchRemoveResult>(r));
     Reload();
+}
+
+void TFrmWatch::btnUndoClick()
+{
+    if (!m_removed)
+        return;
+    const int back = m_list.Restore(*m_removed);
+    SetUndo(std::nullopt);
+    const QString text = QStringLiteral("已撤销：%1 个域名回到关注列表").arg(back);
+    ShowProgress(text);
+    emit noted(text);
+    Reload();
+}
+
+void TFrmWatch::SetUndo(std::optional<WatchRemoveResult> removed)
+{
+    m_removed = std::move(removed);
+    m_undo->setVisible(m_removed.has_value());
+}
+
+void TFrmWatch::showInterval()
+{
+    // The selected names' own interval; "不同" when they differ.
+    QSet<int> hours;
+    for (const QString& n : SelectedNames())
+        if (const int r = m_model->rowOf(n); r >= 0)
+            hours.insert(m_model->at(r).intervalS / 3600);
+    const bool mixed = hours.size() > 1;
+    m_interval->setMinimum(mixed ? -1 : 0);
+    m_interval->setSpecialValueText(mixed ? QStringLiteral("不同") : QStringLiteral("按生命周期"));
+    m_interval->setValue(mixed ? -1 : hours.isEmpty() ? 0 : *hours.begin());
+}
+
+void TFrmWatch::showCount()
+{
+    const int shown = m_proxy->rowCount(), all = m_model->rowCount();
+    m_count->setText(m_filter->text().isEmpty() ? QString() : QStringLiteral("显示 %1 / 共 %2").arg(shown).arg(all));
 }
 
 void TFrmWatch::btnAskNowClick()
@@ -282,7 +432,7 @@ void TFrmWatch::showHistory()
 {
     const QStringList names = SelectedNames();
     if (names.size() != 1) {
-        m_history->clear();
+        m_history->clear(); // the hint shows
         return;
     }
     QStringList lines;
