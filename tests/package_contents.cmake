@@ -9,7 +9,7 @@ foreach(f usr/bin/quillmere usr/share/quillmere/lexa.dll usr/share/quillmere/tld
           usr/share/dbus-1/services/io.github.quillmere.Quillmere.service
           usr/share/applications/io.github.quillmere.Quillmere.desktop usr/share/icons/hicolor/scalable/apps/quillmere.svg
           usr/share/icons/hicolor/256x256/apps/quillmere.png usr/share/metainfo/io.github.quillmere.Quillmere.metainfo.xml
-          usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz usr/share/man/man1/quillmere.1.gz
+          usr/share/doc/quillmere/copyright usr/share/doc/quillmere/changelog.gz usr/share/man/man1/quillmere.1.gz usr/share/man/zh_CN/man1/quillmere.1.gz
           usr/share/lintian/overrides/quillmere)
   string(FIND "${contents}" "./${f}" at)
   if(at EQUAL -1)

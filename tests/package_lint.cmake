@@ -19,10 +19,16 @@ if(n GREATER 2)
   message(FATAL_ERROR "more than two lintian overrides: ${overrides}")
 endif()
 
-execute_process(COMMAND man --warnings -l ${BINARY_DIR}/doc/quillmere.1.gz
+# In a locale this machine has: the tests' own (Chinese messages) may not be installed.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 man --warnings -l ${BINARY_DIR}/doc/quillmere.1.gz
                 RESULT_VARIABLE rc OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
 if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "quillmere check")
   message(FATAL_ERROR "man -l: ${rc}\n${warnings}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 man --warnings -l ${BINARY_DIR}/doc/zh_CN/quillmere.1.gz
+                RESULT_VARIABLE rc OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "quillmere check")
+  message(FATAL_ERROR "man -l (zh_CN): ${rc}\n${warnings}")
 endif()
 
 execute_process(COMMAND appstreamcli validate --no-net ${SOURCE_DIR}/resources/io.github.quillmere.Quillmere.metainfo.xml

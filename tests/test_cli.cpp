@@ -576,6 +576,39 @@ TEST_F(Cli, HelpIsInOneLanguage)
     EXPECT_FALSE(help.contains(QStringLiteral("Displays")));
 }
 
+// The command line speaks the locale's language (LC_MESSAGES=C: English) with the same exit
+// codes; the status column follows the language and the key column does not, and a file
+// written in one language is resumed in the other.
+TEST_F(Cli, SpeaksTheLocalesLanguageAndResumesAcrossLanguages)
+{
+    writeFile(QStringLiteral("tld-servers.json"), "{\"com\": {\"rdap\": null, \"whois\": null}}");
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\n");
+    auto inLocale = [&](const char* messages, const QStringList& args) {
+        const QByteArray was = qgetenv("LC_MESSAGES");
+        qputenv("LC_MESSAGES", messages);
+        const Outcome o = run(args);
+        qputenv("LC_MESSAGES", was);
+        return o;
+    };
+    const QString help = QString::fromUtf8(inLocale("C", {QStringLiteral("--help")}).out);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage:"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Checks in bulk whether domain names are already registered.")));
+    EXPECT_FALSE(help.contains(QStringLiteral("用法")));
+    const Outcome usage = inLocale("C", {QStringLiteral("check"), QStringLiteral("--category"), QStringLiteral("99"), QStringLiteral("--tld"), QStringLiteral("com")});
+    EXPECT_EQ(usage.code, 2);
+
+    const QString out = path(QStringLiteral("out.csv"));
+    const Outcome en = inLocale("C", {QStringLiteral("check"), QStringLiteral("x.unknowntld"), QStringLiteral("--out"), out});
+    ASSERT_EQ(en.code, 0) << en.err.toStdString();
+    EXPECT_TRUE(readFile(QStringLiteral("out.csv")).contains("x.unknowntld,1,Invalid name,bad,"));
+    const Outcome zh = inLocale("zh_CN.UTF-8", {QStringLiteral("check"), QStringLiteral("x.unknowntld"), QStringLiteral("y.unknowntld"),
+                                                QStringLiteral("--out"), out, QStringLiteral("--resume")});
+    ASSERT_EQ(zh.code, 0) << zh.err.toStdString();
+    const QByteArray both = readFile(QStringLiteral("out.csv"));
+    EXPECT_EQ(both.count("x.unknowntld"), 1) << both.toStdString();
+    EXPECT_TRUE(both.contains(QStringLiteral("y.unknowntld,1,参数错误,bad,不存在的域名类型：.unknowntld").toUtf8())) << both.toStdString();
+}
+
 // Without a server table (and no service) nobody can be asked: the run does not start, and
 // the message names every place looked in.
 TEST_F(Cli, AMissingServerTableStopsTheRunAndSaysWhere)

@@ -567,3 +567,38 @@ TEST_F(MainWindow, KeyboardStartsInTheInputAndLeavesTheGridWithCtrlTab)
     EXPECT_NE(w->focusWidget(), g);
 }
 } // namespace
+
+// 语言 / Language changes every text at once, without a restart and without losing the lists;
+// the choice is kept in Config.ini. The rows' statuses follow the language; what servers said
+// stays as it was written.
+TEST_F(MainWindow, TheLanguageChangesAtOnceAndKeepsTheLists)
+{
+    TFrmMain* w = start();
+    ResultsModel* m = w->lists()->model();
+    m->apply(m->append(QStringLiteral("quill.com"), 1), CheckAnswer::Restored(DomainStatus::Free, {EvidenceSource::Rdap, QStringLiteral("rdap.example"), QStringLiteral("404")}),
+             ResultsModel::Answer::Run, QDate::currentDate());
+    QCoreApplication::processEvents();
+    auto* english = w->findChild<QAction*>(QStringLiteral("menuLanguageEnglish"));
+    auto* chinese = w->findChild<QAction*>(QStringLiteral("menuLanguageChinese"));
+    ASSERT_TRUE(english && chinese);
+    auto* legend = w->findChild<QLabel*>(QStringLiteral("stabarLegend"));
+    ASSERT_TRUE(legend);
+
+    english->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("Check now"));
+    EXPECT_EQ(f()->sgAll->Cell(3, 0), QStringLiteral("Status"));
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("Available"));
+    EXPECT_EQ(f()->sgAll->Cell(1, 1), QStringLiteral("quill.com"));
+    EXPECT_TRUE(legend->text().contains(QStringLiteral("Available")));
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_TRUE(readFile(QStringLiteral("Config.ini")).contains("Language=en") || ReadIniString(QStringLiteral("Main"), QStringLiteral("Language"), {}) == QLatin1String("en"));
+    EXPECT_EQ(m->size(), 1);
+
+    chinese->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
+    EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("尚未注册"));
+    EXPECT_TRUE(legend->text().contains(QStringLiteral("尚未注册")));
+    EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("Language"), {}), QStringLiteral("zh"));
+}

@@ -528,7 +528,7 @@ TEST_F(Query, BadServiceAddressSendsNothing)
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceUrl=ftp://" + service.baseUrl().host().toLatin1() + "\r\n");
     importNames(QStringLiteral("a.com\nb.com"));
     click(f()->sButton3);
-    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{ServiceUrlHelp});
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{ServiceUrlHelp()});
     EXPECT_TRUE(service.domains().isEmpty());
     EXPECT_EQ(f()->btnDict->text(), QStringLiteral("立刻查询"));
 }

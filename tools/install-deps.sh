@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest clang-14 libclang-rt-14-dev
   xvfb xauth fonts-wqy-microhei xdg-utils
   python3 python3-openpyxl openssl
-  qt6-translations-l10n lintian appstream man-db systemd
+  qt6-translations-l10n qt6-tools-dev qt6-l10n-tools lintian appstream man-db systemd
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include "core/settings/Language.h"
 
 #include "desktop/AppService.h"
 #include "gui/widgets/Dialogs.h"
@@ -68,12 +69,8 @@ std::optional<AppWindows> StartWindows()
     return w;
 }
 
-void InstallQtTranslation()
+void InstallTranslations()
 {
-    auto* qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
+    // The language Config.ini names, else the locale's; Qt's own words come with it.
+    language::Apply(language::Configured());
 }

@@ -29,6 +29,7 @@ AppWindows CreateWindows();
 // been asked to come forward.
 std::optional<AppWindows> StartWindows();
 
-// Qt's own texts (dialog buttons, file dialogs, --help) in Chinese, from Debian's Qt
-// translations; without them installed the program still runs, in Qt's English.
-void InstallQtTranslation();
+// The program's texts in the language chosen (Config.ini Language, else the locale: zh* is
+// Chinese, anything else English), with Qt's own (dialog buttons, file dialogs, --help) from
+// Debian's Qt translations; without those the program still runs, in Qt's English.
+void InstallTranslations();

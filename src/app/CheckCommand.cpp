@@ -120,7 +120,7 @@ int usage(QString why)
         why = shown(why.left(400)) + QChar(0x2026);
     while (why.endsWith(QLatin1Char('.')) || why.endsWith(QChar(0x3002))) // "." or "。"
         why.chop(1);
-    err(QStringLiteral("用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
+    err(QCoreApplication::translate("CheckCommand", "用法错误：%1。运行 quillmere --help 查看用法。").arg(why));
     return 2;
 }
 
@@ -136,7 +136,7 @@ int intOption(const QCommandLineParser& p, const QString& name)
     bool ok = false;
     const int v = p.value(name).toInt(&ok);
     if (!ok)
-        throw UsageError{QStringLiteral("--%1 需要一个整数").arg(name)};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "--%1 需要一个整数").arg(name)};
     return v;
 }
 
@@ -146,7 +146,7 @@ QByteArray readInput(const QString& file, qint64 maxBytes = -1)
     QFile f;
     const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
     if (!ok) // a file named on the command line that is not there is a usage error
-        throw UsageError{QStringLiteral("无法读取文件：%1（%2）").arg(shown(file), f.errorString())};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "无法读取文件：%1（%2）").arg(shown(file), f.errorString())};
     return maxBytes < 0 ? f.readAll() : f.read(maxBytes);
 }
 
@@ -159,8 +159,8 @@ QStringList readLines(const QString& file)
     const QByteArray bytes = readInput(file, MaxInputBytes + 1);
     if (bytes.size() > MaxInputBytes) {
         const qint64 size = file == QLatin1String("-") ? -1 : QFileInfo(file).size();
-        throw UsageError{size > 0 ? QStringLiteral("输入文件 %1 有 %2 字节，超过 64 MiB：请分成几个文件").arg(shown(file)).arg(size)
-                                  : QStringLiteral("输入超过 64 MiB：请分成几份")};
+        throw UsageError{size > 0 ? QCoreApplication::translate("CheckCommand", "输入文件 %1 有 %2 字节，超过 64 MiB：请分成几个文件").arg(shown(file)).arg(size)
+                                  : QCoreApplication::translate("CheckCommand", "输入超过 64 MiB：请分成几份")};
     }
     // One name per line, trimmed as the batch tab trims; blank lines are skipped.
     for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
@@ -185,14 +185,14 @@ QStringList domainTypes(const QCommandLineParser& p)
     types.removeDuplicates();
     for (const QString& t : std::as_const(types))
         if (t.isEmpty() || !IsDomainName(QStringLiteral("x.") + t))
-            throw UsageError{QStringLiteral("不是有效的域名类型：%1").arg(shown(t))};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "不是有效的域名类型：%1").arg(shown(t))};
     // A type the server table does not know would only give "接口失败" for every name.
     if (!p.isSet(QStringLiteral("force")) && ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty()
         && !p.isSet(QStringLiteral("service-url"))) {
         const ServerTable table = ServerTable::Default();
         for (const QString& t : std::as_const(types))
             if (table.size() > 0 && !table.Lookup(RegistryChecker::AsciiName(QStringLiteral("x.") + t)))
-                throw UsageError{QStringLiteral("查询服务器表里没有域名类型 %1（加 --force 照样查询）").arg(shown(t))};
+                throw UsageError{QCoreApplication::translate("CheckCommand", "查询服务器表里没有域名类型 %1（加 --force 照样查询）").arg(shown(t))};
     }
     return types;
 }
@@ -219,14 +219,14 @@ QStringList candidateNames(const QCommandLineParser& p)
             known = known || id == key;
         }
         if (!known)
-            throw UsageError{QStringLiteral("没有字典分类 %1：可用 %2–%3（见 --list-categories）").arg(key).arg(first).arg(last)};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "没有字典分类 %1：可用 %2–%3（见 --list-categories）").arg(key).arg(first).arg(last)};
         const QString prefix = p.value(QStringLiteral("prefix"));
         const QString suffix = p.value(QStringLiteral("suffix"));
         auto words = DictionaryQueries::CategoryWords(QString::number(key));
         for (; !words->AtEnd(); words->NextRow())
             generated << prefix + words->FieldValByNameAsString(QStringLiteral("Word")) + suffix;
     } else if (p.isSet(QStringLiteral("prefix")) || p.isSet(QStringLiteral("suffix"))) {
-        throw UsageError{QStringLiteral("--prefix 和 --suffix 只能与 --category 一起使用")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "--prefix 和 --suffix 只能与 --category 一起使用")};
     }
     const QStringList types = domainTypes(p);
     QStringList names;
@@ -239,7 +239,7 @@ QStringList candidateNames(const QCommandLineParser& p)
     };
     auto needTypes = [&](const QString& b) {
         if (types.isEmpty())
-            throw UsageError{QStringLiteral("“%1”没有域名类型：请加上 --tld 或 --all-types").arg(shown(b))};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "“%1”没有域名类型：请加上 --tld 或 --all-types").arg(shown(b))};
     };
     int shortened = 0;
     for (const QString& raw : std::as_const(typed)) {
@@ -269,9 +269,9 @@ QStringList candidateNames(const QCommandLineParser& p)
             add(b.toLower() + QLatin1Char('.') + t);
     }
     if (shortened > 0)
-        err(QStringLiteral("%1 个子域名改为查询其可注册的域名").arg(shortened));
+        err(QCoreApplication::translate("CheckCommand", "%1 个子域名改为查询其可注册的域名").arg(shortened));
     if (names.isEmpty())
-        throw UsageError{QStringLiteral("没有要查询的域名")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "没有要查询的域名")};
     return names;
 }
 
@@ -286,7 +286,7 @@ std::unique_ptr<DomainChecker> makeChecker(const QCommandLineParser& p, QString*
     if (!checker && !tableWarning.isEmpty())
         throw Fault{tableWarning.replace(QLatin1Char('\n'), QLatin1Char(' '))};
     if (!checker)
-        throw Fault{QStringLiteral("查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url.trimmed())};
+        throw Fault{QCoreApplication::translate("CheckCommand", "查询服务地址无效：%1（应为 http://服务器地址[:端口]）").arg(url.trimmed())};
     if (!tableWarning.isEmpty())
         err(tableWarning.replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return checker;
@@ -307,7 +307,7 @@ public:
         // The first answers come before any pacing shows: no estimate until there is a rate.
         const bool known = secs >= 3 && done - m_base >= 5;
         const QString left = known && done < m_total ? FormatDuration(qint64((m_total - done) / rate)) : QStringLiteral("--:--:--");
-        const QString line = QStringLiteral("\r已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 ")
+        const QString line = QCoreApplication::translate("CheckCommand", "\r已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 ")
                                  .arg(done).arg(m_total).arg(free).arg(rate, 0, 'f', 1).arg(left);
         const QByteArray b = line.toLocal8Bit();
         std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
@@ -334,7 +334,7 @@ void useConfigOption(const QCommandLineParser& p)
         return;
     const QString file = p.value(QStringLiteral("config"));
     if (!QFileInfo(file).isFile())
-        throw Fault{QStringLiteral("找不到设置文件：%1").arg(file)};
+        throw Fault{QCoreApplication::translate("CheckCommand", "找不到设置文件：%1").arg(file)};
     AppPaths::SetConfigOverride(QFileInfo(file).absoluteFilePath());
 }
 
@@ -361,11 +361,11 @@ int runCheck(const QCommandLineParser& p)
     useConfigOption(p);
     const QString only = p.value(QStringLiteral("only"));
     if (p.isSet(QStringLiteral("only")) && only != QLatin1String("free"))
-        throw UsageError{QStringLiteral("--only 只能是 free")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "--only 只能是 free")};
     const QString out = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : QStringLiteral("-");
     ResultWriter::Format format{};
     if (!ResultWriter::FormatOf(out, &format))
-        throw UsageError{QStringLiteral("不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(shown(out))};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(shown(out))};
 
     EngineSettings s = EngineSettings::FromConfig();
     if (p.isSet(QStringLiteral("server-gap-ms")))
@@ -381,7 +381,7 @@ int runCheck(const QCommandLineParser& p)
 
     const bool resume = p.isSet(QStringLiteral("resume"));
     if (resume && (out == QLatin1String("-") || format == ResultWriter::Format::Xlsx))
-        throw UsageError{QStringLiteral("--resume 只能接着写 .csv 或 .jsonl 文件（工作簿无法追加）")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "--resume 只能接着写 .csv 或 .jsonl 文件（工作簿无法追加）")};
 
     const QStringList names = candidateNames(p);
     // Zones are checked before anything is asked or written: a mistyped path must not cost a
@@ -424,12 +424,12 @@ int runCheck(const QCommandLineParser& p)
     CheckRun run(std::move(checker), s, journal);
     CheckEngine& engine = run.engine();
     if (!engine.dnsError().isEmpty())
-        err(engine.dnsError() + QStringLiteral("，不做 DNS 预查"));
+        err(engine.dnsError() + QCoreApplication::translate("CheckCommand", "，不做 DNS 预查"));
     QObject::connect(&engine, &CheckEngine::hostDown, &engine, [](const QString& host) {
-        err(QStringLiteral("服务器无响应，不再询问：%1（它的域名记为查询超时）").arg(host));
+        err(QCoreApplication::translate("CheckCommand", "服务器无响应，不再询问：%1（它的域名记为查询超时）").arg(host));
     });
     QObject::connect(&engine, &CheckEngine::dnsOff, &engine, [](const QString& why) { err(why); });
-    QObject::connect(&run, &CheckRun::journalFailed, &run, [](const QString& why) { err(QStringLiteral("未记录进度：") + why); });
+    QObject::connect(&run, &CheckRun::journalFailed, &run, [](const QString& why) { err(QCoreApplication::translate("CheckCommand", "未记录进度：") + why); });
 
     // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written. A
     // second one does not wait for them.
@@ -494,7 +494,7 @@ int runCheck(const QCommandLineParser& p)
                 std::fprintf(stderr, "\r区域文件 %s：已读 %lld MB，已注册 %lld  ", qPrintable(QFileInfo(file).fileName()),
                              bytes >> 20, matched);
         });
-        err(QStringLiteral("读取区域文件：%1（Ctrl-C 停止）").arg(zoneFiles.join(QStringLiteral("、"))));
+        err(QCoreApplication::translate("CheckCommand", "读取区域文件：%1（Ctrl-C 停止）").arg(zoneFiles.join(QCoreApplication::translate("CheckCommand", "、"))));
         pass.Start();
         if (!pass.isFinished())
             wait.exec();
@@ -522,7 +522,7 @@ int runCheck(const QCommandLineParser& p)
     if (readerGone)
         return 141; // 128 + SIGPIPE
     if (!writeError.isEmpty())
-        throw Fault{QStringLiteral("写入结果失败：") + writeError};
+        throw Fault{QCoreApplication::translate("CheckCommand", "写入结果失败：") + writeError};
     return interrupts > 0 ? 130 : 0;
 }
 
@@ -532,16 +532,16 @@ int runReadWhois(const QCommandLineParser& p)
 {
     const QString host = p.value(QStringLiteral("server")).trimmed().toLower();
     if (host.isEmpty())
-        throw UsageError{QStringLiteral("read-whois 需要 --server 服务器")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "read-whois 需要 --server 服务器")};
     const QStringList files = p.positionalArguments().mid(1);
     if (files.size() != 1)
-        throw UsageError{QStringLiteral("read-whois 需要一个回答文件")};
+        throw UsageError{QCoreApplication::translate("CheckCommand", "read-whois 需要一个回答文件")};
     const QByteArray raw = readInput(files.front(), 1024 * 1024);
     QString name;
     if (p.isSet(QStringLiteral("name"))) {
         name = RegistryChecker::AsciiName(p.value(QStringLiteral("name")));
         if (name.isEmpty())
-            throw UsageError{QStringLiteral("不是有效的域名：%1").arg(shown(p.value(QStringLiteral("name"))))};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "不是有效的域名：%1").arg(shown(p.value(QStringLiteral("name"))))};
     }
     // The RDAP back-end of a TLD this host serves picks the family that reads it.
     QString rdapHost;
@@ -559,24 +559,24 @@ int runReadWhois(const QCommandLineParser& p)
     switch (r.verdict) {
     case WhoisVerdict::Free: verdict = StatusText(DomainStatus::Free); break;
     case WhoisVerdict::Taken: verdict = StatusText(DomainStatus::Taken); break;
-    case WhoisVerdict::Reserved: verdict = StatusText(DomainStatus::Taken) + QStringLiteral("（保留）"); break;
-    case WhoisVerdict::RateLimited: verdict = QStringLiteral("限速，稍后重试"); break;
+    case WhoisVerdict::Reserved: verdict = StatusText(DomainStatus::Taken) + QCoreApplication::translate("CheckCommand", "（保留）"); break;
+    case WhoisVerdict::RateLimited: verdict = QCoreApplication::translate("CheckCommand", "限速，稍后重试"); break;
     case WhoisVerdict::Unknown: verdict = StatusText(DomainStatus::Failed); break;
     }
-    const QString reading = e ? (table->CoverageOf(host, rdapHost) == WhoisTable::Coverage::Own ? QStringLiteral("本服务器的条目")
-                                                                                               : QStringLiteral("同类服务器条目 ") + e->id)
-                              : QStringLiteral("通用读法");
+    const QString reading = e ? (table->CoverageOf(host, rdapHost) == WhoisTable::Coverage::Own ? QCoreApplication::translate("CheckCommand", "本服务器的条目")
+                                                                                               : QCoreApplication::translate("CheckCommand", "同类服务器条目 ") + e->id)
+                              : QCoreApplication::translate("CheckCommand", "通用读法");
     QTextStream out(stdout);
-    out << QStringLiteral("结论: ") << verdict << '\n'
-        << QStringLiteral("依据: ") << r.line << '\n'
-        << QStringLiteral("读法: ") << reading << '\n';
+    out << QCoreApplication::translate("CheckCommand", "结论: ") << verdict << '\n'
+        << QCoreApplication::translate("CheckCommand", "依据: ") << r.line << '\n'
+        << QCoreApplication::translate("CheckCommand", "读法: ") << reading << '\n';
     const Lifecycle life = LifecycleOf(r.details, QDate::currentDate());
     if (!r.details.isEmpty())
         out << DetailsText(r.details) << '\n';
     if (life != Lifecycle::None)
-        out << QStringLiteral("状态说明：") << LifecycleText(life) << '\n';
+        out << QCoreApplication::translate("CheckCommand", "状态说明：") << LifecycleText(life) << '\n';
     if (name.isEmpty())
-        out << QStringLiteral("提示: 未给 --name，含域名的说法对任何域名都算数") << '\n';
+        out << QCoreApplication::translate("CheckCommand", "提示: 未给 --name，含域名的说法对任何域名都算数") << '\n';
     return 0;
 }
 
@@ -597,24 +597,24 @@ int runWatch(const QCommandLineParser& p)
         if (p.isSet(QStringLiteral("file")))
             names += readLines(p.value(QStringLiteral("file")));
         if (names.isEmpty())
-            throw UsageError{QStringLiteral("watch add 需要域名或 --file")};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "watch add 需要域名或 --file")};
         const WatchAddResult added = list.Add(names, p.isSet(QStringLiteral("file")) ? QStringLiteral("file") : QStringLiteral("cli"), now);
         // The user's own interval for these names (0: by lifecycle again).
         if (p.isSet(QStringLiteral("interval-hours"))) {
             const int hours = intOption(p, QStringLiteral("interval-hours"));
             if (hours < 0 || hours > 24 * 365)
-                throw UsageError{QStringLiteral("--interval-hours 应在 0–8760 之间")};
+                throw UsageError{QCoreApplication::translate("CheckCommand", "--interval-hours 应在 0–8760 之间")};
             for (const QString& n : added.added + added.already)
                 list.SetInterval(n, hours * 3600);
         }
         if (!added.refused.isEmpty())
-            err(QStringLiteral("%1 行不是域名，未加入：%2").arg(added.refused.size()).arg(added.refused.join(QStringLiteral("、"))));
+            err(QCoreApplication::translate("CheckCommand", "%1 行不是域名，未加入：%2").arg(added.refused.size()).arg(added.refused.join(QCoreApplication::translate("CheckCommand", "、"))));
         out << WatchAddNote(added) << '\n';
         return 0;
     }
     if (verb == QLatin1String("remove")) {
         if (names.isEmpty())
-            throw UsageError{QStringLiteral("watch remove 需要域名")};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "watch remove 需要域名")};
         out << WatchRemoveNote(list.Remove(names)) << '\n';
         return 0;
     }
@@ -622,9 +622,9 @@ int runWatch(const QCommandLineParser& p)
         const QString file = p.isSet(QStringLiteral("out")) ? p.value(QStringLiteral("out")) : QStringLiteral("-");
         ResultWriter::Format format{};
         if (!ResultWriter::FormatOf(file, &format))
-            throw UsageError{QStringLiteral("不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(shown(file))};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(shown(file))};
         if (format == ResultWriter::Format::Xlsx && file == QLatin1String("-"))
-            throw UsageError{QStringLiteral("工作簿不能写到标准输出")};
+            throw UsageError{QCoreApplication::translate("CheckCommand", "工作簿不能写到标准输出")};
         auto when = [](qint64 ms) { return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString(); };
         const bool json = format == ResultWriter::Format::JsonLines;
         const QStringList keys = {QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("lifecycle"), QStringLiteral("expires"),
@@ -638,12 +638,12 @@ int runWatch(const QCommandLineParser& p)
                                     e.release.isValid() ? e.releaseHow + QLatin1Char(' ') + DateText(e.release) : QString(),
                                     when(e.lastAt), when(e.nextAt), when(e.changedAt), e.note};
             if (!WriteTextWorkbook(file, QStringLiteral("watch"), rows))
-                throw Fault{QStringLiteral("无法写入 %1").arg(file)};
+                throw Fault{QCoreApplication::translate("CheckCommand", "无法写入 %1").arg(file)};
             return 0;
         }
         QFile f;
         if (!(file == QLatin1String("-") ? f.open(stdout, QIODevice::WriteOnly) : (f.setFileName(file), f.open(QIODevice::WriteOnly))))
-            throw Fault{QStringLiteral("无法写入 %1（%2）").arg(file, f.errorString())};
+            throw Fault{QCoreApplication::translate("CheckCommand", "无法写入 %1（%2）").arg(file, f.errorString())};
         if (!json)
             f.write(keys.join(QLatin1Char(',')).toUtf8() + "\r\n");
         for (const WatchEntry& e : list.All()) {
@@ -683,7 +683,7 @@ int runWatch(const QCommandLineParser& p)
             out << c.text() << '\n';
             out.flush();
             if (notifier)
-                notifier->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name);
+                notifier->Notify(QCoreApplication::translate("CheckCommand", "关注的域名有变化"), c.text(), c.name);
         });
         // The store failed: said here, the name stays due for the next run, and the exit says it.
         QObject::connect(&round, &WatchRound::failed, &round, [](const QString& text) { err(text); });
@@ -714,7 +714,7 @@ int runWatch(const QCommandLineParser& p)
         }
         return round.failures().isEmpty() ? 0 : 1;
     }
-    throw UsageError{QStringLiteral("watch 需要 add、remove、list 或 run")};
+    throw UsageError{QCoreApplication::translate("CheckCommand", "watch 需要 add、remove、list 或 run")};
 }
 
 // `update-servers`: fetches the RDAP bootstrap and merges it into the user's server table.
@@ -724,7 +724,7 @@ int runUpdateServers(const QCommandLineParser& p)
     const ServerUpdate::Result result = ServerUpdate(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000).Run();
     if (result.outcome == ServerUpdate::Outcome::Failed)
         throw Fault{result.message};
-    QTextStream(stdout) << result.message << QStringLiteral("（") << result.file << QStringLiteral("）\n");
+    QTextStream(stdout) << result.message << QCoreApplication::translate("CheckCommand", "（") << result.file << QCoreApplication::translate("CheckCommand", "）\n");
     return 0;
 }
 
@@ -735,10 +735,10 @@ int RunCommandLine(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
-    InstallQtTranslation();
+    InstallTranslations();
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
+    p.setApplicationDescription(QCoreApplication::translate("CheckCommand",
         "批量查询域名是否已被注册。\n"
         "  quillmere                 打开窗口\n"
         "  quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）\n"
@@ -749,35 +749,35 @@ int RunCommandLine(int argc, char** argv)
         "  quillmere watch remove 域名…              取消关注\n"
         "  quillmere watch list [--out F]           列出关注的域名\n"
         "  quillmere watch run [--all] [--notify]   查询到期的关注域名，每个变化写一行"));
-    p.addPositionalArgument(QStringLiteral("check"), QStringLiteral("查询命令"));
-    p.addPositionalArgument(QStringLiteral("names"), QStringLiteral("要查询的域名或名称"), QStringLiteral("[域名…]"));
+    p.addPositionalArgument(QStringLiteral("check"), QCoreApplication::translate("CheckCommand", "查询命令"));
+    p.addPositionalArgument(QStringLiteral("names"), QCoreApplication::translate("CheckCommand", "要查询的域名或名称"), QCoreApplication::translate("CheckCommand", "[域名…]"));
     p.addOptions({
-        {QStringLiteral("file"), QStringLiteral("从文件读入名称，每行一个（- 为标准输入）"), QStringLiteral("F")},
-        {QStringLiteral("category"), QStringLiteral("字典分类 N 的全部词"), QStringLiteral("N")},
-        {QStringLiteral("prefix"), QStringLiteral("加在分类词前面的文字"), QStringLiteral("P")},
-        {QStringLiteral("suffix"), QStringLiteral("加在分类词后面的文字"), QStringLiteral("S")},
-        {QStringLiteral("tld"), QStringLiteral("域名类型，逗号分隔，如 com,net,cn"), QStringLiteral("LIST")},
-        {QStringLiteral("all-types"), QStringLiteral("每个显示的域名类型")},
-        {QStringLiteral("out"), QStringLiteral("结果文件，扩展名决定格式：.csv .xlsx .jsonl"), QStringLiteral("F")},
-        {QStringLiteral("only"), QStringLiteral("只写出某种结果（free）"), QStringLiteral("free")},
-        {QStringLiteral("config"), QStringLiteral("使用另一个设置文件"), QStringLiteral("F")},
-        {QStringLiteral("service-url"), QStringLiteral("查询服务地址，代替设置 ServiceUrl"), QStringLiteral("URL")},
-        {QStringLiteral("server-gap-ms"), QStringLiteral("同一服务器两次请求的间隔（毫秒）"), QStringLiteral("MS")},
-        {QStringLiteral("max-parallel"), QStringLiteral("同时进行的请求数"), QStringLiteral("N")},
-        {QStringLiteral("no-dns"), QStringLiteral("不做 DNS 预查")},
-        {QStringLiteral("details"), QStringLiteral("已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）")},
-        {QStringLiteral("journal"), QStringLiteral("进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查"), QStringLiteral("F")},
-        {QStringLiteral("resume"), QStringLiteral("接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名")},
-        {QStringLiteral("force"), QStringLiteral("查询服务器表里没有的域名类型也照样查询")},
-        {QStringLiteral("zone"), QStringLiteral("注册局的区域文件（可多次给出，纯文本或 .gz）：其中有委派的域名记为已经注册，不再询问"), QStringLiteral("F")},
-        {QStringLiteral("tables-from-cwd"), QStringLiteral("使用当前文件夹中的 tld-servers.json 和 whois-servers.json")},
-        {QStringLiteral("list-categories"), QStringLiteral("列出字典分类：编号、名称、词数")},
-        {QStringLiteral("list-types"), QStringLiteral("列出域名类型")},
-        {QStringLiteral("server"), QStringLiteral("read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
-        {QStringLiteral("name"), QStringLiteral("read-whois：查询的域名"), QStringLiteral("N")},
-        {QStringLiteral("all"), QStringLiteral("watch run：每个关注的域名都查询，不论是否到期")},
-        {QStringLiteral("notify"), QStringLiteral("watch run：每个变化也作为桌面通知发出")},
-        {QStringLiteral("interval-hours"), QStringLiteral("watch add：这些域名每隔 H 小时查询一次（0 为按生命周期）"), QStringLiteral("H")},
+        {QStringLiteral("file"), QCoreApplication::translate("CheckCommand", "从文件读入名称，每行一个（- 为标准输入）"), QStringLiteral("F")},
+        {QStringLiteral("category"), QCoreApplication::translate("CheckCommand", "字典分类 N 的全部词"), QStringLiteral("N")},
+        {QStringLiteral("prefix"), QCoreApplication::translate("CheckCommand", "加在分类词前面的文字"), QStringLiteral("P")},
+        {QStringLiteral("suffix"), QCoreApplication::translate("CheckCommand", "加在分类词后面的文字"), QStringLiteral("S")},
+        {QStringLiteral("tld"), QCoreApplication::translate("CheckCommand", "域名类型，逗号分隔，如 com,net,cn"), QStringLiteral("LIST")},
+        {QStringLiteral("all-types"), QCoreApplication::translate("CheckCommand", "每个显示的域名类型")},
+        {QStringLiteral("out"), QCoreApplication::translate("CheckCommand", "结果文件，扩展名决定格式：.csv .xlsx .jsonl"), QStringLiteral("F")},
+        {QStringLiteral("only"), QCoreApplication::translate("CheckCommand", "只写出某种结果（free）"), QStringLiteral("free")},
+        {QStringLiteral("config"), QCoreApplication::translate("CheckCommand", "使用另一个设置文件"), QStringLiteral("F")},
+        {QStringLiteral("service-url"), QCoreApplication::translate("CheckCommand", "查询服务地址，代替设置 ServiceUrl"), QStringLiteral("URL")},
+        {QStringLiteral("server-gap-ms"), QCoreApplication::translate("CheckCommand", "同一服务器两次请求的间隔（毫秒）"), QStringLiteral("MS")},
+        {QStringLiteral("max-parallel"), QCoreApplication::translate("CheckCommand", "同时进行的请求数"), QStringLiteral("N")},
+        {QStringLiteral("no-dns"), QCoreApplication::translate("CheckCommand", "不做 DNS 预查")},
+        {QStringLiteral("details"), QCoreApplication::translate("CheckCommand", "已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）")},
+        {QStringLiteral("journal"), QCoreApplication::translate("CheckCommand", "进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查"), QStringLiteral("F")},
+        {QStringLiteral("resume"), QCoreApplication::translate("CheckCommand", "接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名")},
+        {QStringLiteral("force"), QCoreApplication::translate("CheckCommand", "查询服务器表里没有的域名类型也照样查询")},
+        {QStringLiteral("zone"), QCoreApplication::translate("CheckCommand", "注册局的区域文件（可多次给出，纯文本或 .gz）：其中有委派的域名记为已经注册，不再询问"), QStringLiteral("F")},
+        {QStringLiteral("tables-from-cwd"), QCoreApplication::translate("CheckCommand", "使用当前文件夹中的 tld-servers.json 和 whois-servers.json")},
+        {QStringLiteral("list-categories"), QCoreApplication::translate("CheckCommand", "列出字典分类：编号、名称、词数")},
+        {QStringLiteral("list-types"), QCoreApplication::translate("CheckCommand", "列出域名类型")},
+        {QStringLiteral("server"), QCoreApplication::translate("CheckCommand", "read-whois：回答来自的 WHOIS 服务器"), QStringLiteral("HOST")},
+        {QStringLiteral("name"), QCoreApplication::translate("CheckCommand", "read-whois：查询的域名"), QStringLiteral("N")},
+        {QStringLiteral("all"), QCoreApplication::translate("CheckCommand", "watch run：每个关注的域名都查询，不论是否到期")},
+        {QStringLiteral("notify"), QCoreApplication::translate("CheckCommand", "watch run：每个变化也作为桌面通知发出")},
+        {QStringLiteral("interval-hours"), QCoreApplication::translate("CheckCommand", "watch add：这些域名每隔 H 小时查询一次（0 为按生命周期）"), QStringLiteral("H")},
     });
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
@@ -800,12 +800,12 @@ int RunCommandLine(int argc, char** argv)
     if (tablesHere)
         for (const QString& f : {AppPaths::FindServerTable(), AppPaths::FindWhoisTable()})
             if (!f.isEmpty() && QFileInfo(f).absolutePath() == QDir::currentPath())
-                err(QStringLiteral("使用当前文件夹中的 %1").arg(QDir::toNativeSeparators(f)));
+                err(QCoreApplication::translate("CheckCommand", "使用当前文件夹中的 %1").arg(QDir::toNativeSeparators(f)));
     const QString command = p.positionalArguments().value(0);
     const bool listing = p.isSet(QStringLiteral("list-categories")) || p.isSet(QStringLiteral("list-types"));
     if (!(listing && command.isEmpty()) && command != QLatin1String("check") && command != QLatin1String("read-whois") && command != QLatin1String("update-servers")
         && command != QLatin1String("watch")) {
-        return usage(QStringLiteral("不认识的命令“%1”").arg(shown(command)));
+        return usage(QCoreApplication::translate("CheckCommand", "不认识的命令“%1”").arg(shown(command)));
     }
     try {
         sqlitelib::Load();

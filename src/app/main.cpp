@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false); // closing the main window ends the program
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillmere.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMERE_APP_ID));
-    InstallQtTranslation();
+    InstallTranslations();
     crash::Install(AppPaths::UserDataDir());
     if (!loadFailure.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quillmere"), loadFailure);

@@ -70,7 +70,7 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body, const 
     // D-Bus activation when the notification outlives this process.
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(QUILLMERE_APP_ID)}};
     call << QCoreApplication::applicationName() << uint(0) << QStringLiteral("quillmere") << summary << plain
-         << QStringList{QStringLiteral("default"), QStringLiteral("打开关注列表")} << hints << int(-1);
+         << QStringList{QStringLiteral("default"), QCoreApplication::translate("Notifier", "打开关注列表")} << hints << int(-1);
     ++m_pending;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key, body](QDBusPendingCallWatcher* w) { answered(w, key, body); });

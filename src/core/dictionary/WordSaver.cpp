@@ -1,4 +1,5 @@
 #include "core/dictionary/WordSaver.h"
+#include <QCoreApplication>
 
 #include "core/dictionary/DictionaryQueries.h"
 #include "core/dictionary/SqliteHelper.h"
@@ -80,7 +81,7 @@ WordSaver::Report WordSaver::Save(int rows, const std::function<QString(int)>& w
             c.done = pendingDone;
         }
         report.end = end;
-        report.message = QStringLiteral("保存失败：%1\r字典文件：%2\r已保存 %3 个词。").arg(why, db->FileName()).arg(c.saved);
+        report.message = QCoreApplication::translate("WordSaver", "保存失败：%1\r字典文件：%2\r已保存 %3 个词。").arg(why, db->FileName()).arg(c.saved);
         tell(m_hooks.countsChanged);
         return report;
     };
@@ -96,7 +97,7 @@ WordSaver::Report WordSaver::Save(int rows, const std::function<QString(int)>& w
         }
         return true;
     };
-    const QString busyText = QStringLiteral("数据库一直被其他程序占用");
+    const QString busyText = QCoreApplication::translate("WordSaver", "数据库一直被其他程序占用");
 
     try {
         for (int r = 1; r < rows; ++r) {
@@ -163,7 +164,7 @@ WordSaver::Report WordSaver::Save(int rows, const std::function<QString(int)>& w
         return fail(End::Failed, e.message());
     }
     if (c.refused > 0)
-        report.message = QStringLiteral("有 %1 个词未能保存：%2").arg(c.refused).arg(firstRefusal);
+        report.message = QCoreApplication::translate("WordSaver", "有 %1 个词未能保存：%2").arg(c.refused).arg(firstRefusal);
     tell(m_hooks.countsChanged);
     return report;
 }

@@ -70,15 +70,15 @@ ServerTable ServerTable::Default(QString* warning)
         if (t.Load(file, &error)) {
             ServerUpdate::Reconcile(file, &t);
             if (warning && !broken.isEmpty())
-                *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n改用 %1。").arg(QDir::toNativeSeparators(file));
+                *warning = broken.join(QLatin1Char('\n')) + QCoreApplication::translate("RegistryCheck", "\n改用 %1。").arg(QDir::toNativeSeparators(file));
             return t;
         }
-        broken << QStringLiteral("无法读取查询服务器表 %1（%2）。").arg(QDir::toNativeSeparators(file), error);
+        broken << QCoreApplication::translate("RegistryCheck", "无法读取查询服务器表 %1（%2）。").arg(QDir::toNativeSeparators(file), error);
     }
     if (warning && !broken.isEmpty())
-        *warning = broken.join(QLatin1Char('\n')) + QStringLiteral("\n没有可用的查询服务器表，无法向注册局查询。");
+        *warning = broken.join(QLatin1Char('\n')) + QCoreApplication::translate("RegistryCheck", "\n没有可用的查询服务器表，无法向注册局查询。");
     else if (warning)
-        *warning = QStringLiteral("找不到查询服务器表 tld-servers.json，无法向注册局查询。已在以下位置查找：\n")
+        *warning = QCoreApplication::translate("RegistryCheck", "找不到查询服务器表 tld-servers.json，无法向注册局查询。已在以下位置查找：\n")
                    + AppPaths::ServerTableCandidates().join(QLatin1Char('\n'));
     return {};
 }
@@ -143,7 +143,7 @@ public:
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, [this] {
-            CheckAnswer a = CheckAnswer::Saw({Fact::From::Whois, Fact::Says::TimedOut, m_server, QStringLiteral("超时")});
+            CheckAnswer a = CheckAnswer::Saw({Fact::From::Whois, Fact::Says::TimedOut, m_server, QCoreApplication::translate("RegistryCheck", "超时")});
             a.noAnswer = m_reply.isEmpty();
             finish(a);
         });
@@ -201,7 +201,7 @@ private:
                 // A short reply that the table cannot read and that does not carry the name
                 // asked is a refusal or an error, whatever its words: asked again, as a
                 // throttle would be, never read as the server's form of anything.
-                a = saw(Fact::Says::Throttled, QStringLiteral("回答未提及所查域名: ") + r.line);
+                a = saw(Fact::Says::Throttled, QCoreApplication::translate("RegistryCheck", "回答未提及所查域名: ") + r.line);
                 a.rateLimited = true;
                 finish(a);
                 return;
@@ -282,15 +282,15 @@ std::optional<CheckAnswer> RegistryChecker::Immediate(const QString& name) const
     const QString ace = AsciiName(name);
     auto said = [](Fact::Says says, const QString& why) { return CheckAnswer::Saw({Fact::From::Input, says, QString(), why}); };
     if (ace.isEmpty())
-        return said(Fact::Says::BadName, QStringLiteral("不是有效的域名"));
+        return said(Fact::Says::BadName, QCoreApplication::translate("RegistryCheck", "不是有效的域名"));
     const std::optional<TldServers> servers = m_table.Lookup(ace);
     if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty())) {
         // A type neither the Public Suffix List nor the root zone knows does not exist: asking
         // again would never help. One that exists without a server here is our failing.
         const QString tld = DomainName::Of(ace).tld();
         if (!IsKnownTld(tld) && !m_table.All().contains(tld))
-            return said(Fact::Says::BadName, QStringLiteral("不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
-        return said(Fact::Says::Failed, QStringLiteral("没有这个域名类型的查询服务器"));
+            return said(Fact::Says::BadName, QCoreApplication::translate("RegistryCheck", "不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
+        return said(Fact::Says::Failed, QCoreApplication::translate("RegistryCheck", "没有这个域名类型的查询服务器"));
     }
     return std::nullopt;
 }
@@ -354,8 +354,8 @@ CheckAnswer RegistryChecker::ClassifyRdap(const QUrl& base, const HttpResult& r,
     const QUrl at = r.url.isEmpty() ? base : r.url;
     const bool ownServer = SecureBase(base) && at.host().compare(base.host(), Qt::CaseInsensitive) == 0 && at.scheme() == base.scheme();
     if ((s == 404 || s == 200) && (!ownServer || !rdapBody(r)))
-        return saw(Fact::Says::Failed, QStringLiteral("%1，不是注册局的 RDAP 回答").arg(s)
-                                           + (ownServer ? QString() : QStringLiteral("（来自 %1）").arg(at.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery))));
+        return saw(Fact::Says::Failed, QCoreApplication::translate("RegistryCheck", "%1，不是注册局的 RDAP 回答").arg(s)
+                                           + (ownServer ? QString() : QCoreApplication::translate("RegistryCheck", "（来自 %1）").arg(at.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery))));
     if (s == 404) {
         // Free only from an empty body or an RDAP error object that speaks of nothing but the
         // name: a 404 that talks of limits or blocking is a refusal, and anything else is no
@@ -363,7 +363,7 @@ CheckAnswer RegistryChecker::ClassifyRdap(const QUrl& base, const HttpResult& r,
         const QJsonDocument doc = QJsonDocument::fromJson(r.body);
         const bool empty = r.body.trimmed().isEmpty();
         if (!empty && (r.truncated || !doc.isObject() || doc.object().contains(QLatin1String("objectClassName"))))
-            return saw(Fact::Says::Failed, QStringLiteral("404，回答不是 RDAP 错误对象"));
+            return saw(Fact::Says::Failed, QCoreApplication::translate("RegistryCheck", "404，回答不是 RDAP 错误对象"));
         if (!empty && refusalWords(errorWords(doc.object()))) {
             CheckAnswer a = saw(Fact::Says::Throttled, QStringLiteral("404: ") + errorWords(doc.object()).simplified().left(120));
             a.rateLimited = true;
@@ -499,13 +499,13 @@ void RegistryChecker::Judge(CheckAnswer& a, const CheckAnswer& registered, const
         }
         // The reading says free, the form says otherwise: no verdict, with both in the evidence.
         if (!whois) {
-            add(Fact::Says::Unlike, QStringLiteral("%1 与未注册探测名称的回答不同（%2）").arg(said->text, differs));
+            add(Fact::Says::Unlike, QCoreApplication::translate("RegistryCheck", "%1 与未注册探测名称的回答不同（%2）").arg(said->text, differs));
             return;
         }
         const bool likeRecord = registered.shape && ShapeSimilarity(*a.shape, *registered.shape) >= FormRecord;
-        add(Fact::Says::Unlike, QStringLiteral("表与对照不符: 表读作未注册（%1），").arg(said->text)
-                                    + (likeRecord ? QStringLiteral("回答却像已注册的记录（%1）").arg(differs)
-                                                  : QStringLiteral("回答与未注册名称的回答不同（%1）").arg(differs)));
+        add(Fact::Says::Unlike, QCoreApplication::translate("RegistryCheck", "表与对照不符: 表读作未注册（%1），").arg(said->text)
+                                    + (likeRecord ? QCoreApplication::translate("RegistryCheck", "回答却像已注册的记录（%1）").arg(differs)
+                                                  : QCoreApplication::translate("RegistryCheck", "回答与未注册名称的回答不同（%1）").arg(differs)));
         return;
     }
     // The table has no verdict: the form alone decides, when the reply is the free form exactly,
@@ -521,7 +521,7 @@ void RegistryChecker::Judge(CheckAnswer& a, const CheckAnswer& registered, const
         add(Fact::Says::Taken, a.shape->firstLine);
         return;
     }
-    add(Fact::Says::Unlike, QStringLiteral("回答既不是未注册的形式也不像记录（%1）").arg(differs));
+    add(Fact::Says::Unlike, QCoreApplication::translate("RegistryCheck", "回答既不是未注册的形式也不像记录（%1）").arg(differs));
 }
 
 bool RegistryChecker::ServesSuffix(const QString& suffix) const

@@ -1,4 +1,5 @@
 #include "core/registry/ReplyForm.h"
+#include <QCoreApplication>
 
 #include "core/registry/WhoisReply.h"
 
@@ -40,11 +41,11 @@ QString FirstDifference(const ReplyShape& reply, const ReplyShape& form)
     const size_t n = std::min(reply.sequence.size(), form.sequence.size());
     for (size_t i = 0; i < n; ++i)
         if (reply.sequence[i] != form.sequence[i])
-            return i < reply.heads.size() ? reply.heads[i] : QStringLiteral("第 %1 行").arg(i + 1);
+            return i < reply.heads.size() ? reply.heads[i] : QCoreApplication::translate("ReplyForm", "第 %1 行").arg(i + 1);
     if (reply.sequence.size() > n)
-        return n < reply.heads.size() ? reply.heads[n] : QStringLiteral("第 %1 行").arg(n + 1);
+        return n < reply.heads.size() ? reply.heads[n] : QCoreApplication::translate("ReplyForm", "第 %1 行").arg(n + 1);
     if (form.sequence.size() > n)
-        return QStringLiteral("（回答较短）");
+        return QCoreApplication::translate("ReplyForm", "（回答较短）");
     return {};
 }
 

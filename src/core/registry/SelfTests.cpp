@@ -1,4 +1,5 @@
 #include "core/registry/SelfTests.h"
+#include <QCoreApplication>
 
 #include "core/registry/ReplyForm.h"
 
@@ -77,7 +78,7 @@ void SelfTests::Offer(Answer a, bool stopping)
     case Trust::Untested:
         st.held.push_back(std::move(a));
         if (stopping) {
-            releaseHeld(st, Says::Incomplete, QStringLiteral("服务器自检未完成"));
+            releaseHeld(st, Says::Incomplete, QCoreApplication::translate("SelfTests", "服务器自检未完成"));
             return;
         }
         // The free form proved within the day under the same tables is kept; the registered
@@ -144,7 +145,7 @@ SelfTests::Probe SelfTests::OnProbe(const QString& key, int probe, const QString
         // Asked again after a pause, a few times; then its free names wait for a re-check.
         if (mayRetry)
             return Probe::AskAgain;
-        end(st, Trust::Incomplete, QStringLiteral("服务器自检未完成: ") + name + QStringLiteral(": ") + saidText(a));
+        end(st, Trust::Incomplete, QCoreApplication::translate("SelfTests", "服务器自检未完成: ") + name + QStringLiteral(": ") + saidText(a));
         return Probe::Done;
     }
     auto fail = [&](const QString& why) {
@@ -204,13 +205,13 @@ bool SelfTests::provesFree(State& st)
     const CheckAnswer& f1 = st.frees[0];
     const CheckAnswer& f2 = st.frees[1];
     if ((f1.shape && f2.shape) ? !SameForm(*f1.shape, *f2.shape) : !freesRead)
-        return fail(QStringLiteral("两个未注册名称的回答形式不同（%1 / %2）").arg(saidText(f1), saidText(f2)));
+        return fail(QCoreApplication::translate("SelfTests", "两个未注册名称的回答形式不同（%1 / %2）").arg(saidText(f1), saidText(f2)));
     if (!readsTaken(reg) || !freesRead) {
         // Unread on either side, the registered name's reply proves something only when it is
         // plainly unlike the free ones.
         for (const CheckAnswer& f : st.frees)
             if (!reg.shape || !f.shape || ShapeSimilarity(*reg.shape, *f.shape) > FormApart)
-                return fail(st.testName + QStringLiteral(": 已注册名称的回答与未注册名称的回答相似（%1）").arg(saidText(reg)));
+                return fail(st.testName + QCoreApplication::translate("SelfTests", ": 已注册名称的回答与未注册名称的回答相似（%1）").arg(saidText(reg)));
     }
     return true;
 }
@@ -225,7 +226,7 @@ CheckAnswer SelfTests::judged(const State& st, const CheckAnswer& in) const
     switch (st.trust) {
     case Trust::Passed:
         m_checker.Judge(a, *st.registered, st.frees);
-        test(Says::Passed, st.borrowed ? QStringLiteral("自检借用本次查询中已注册的 %1").arg(st.testName) : QString());
+        test(Says::Passed, st.borrowed ? QCoreApplication::translate("SelfTests", "自检借用本次查询中已注册的 %1").arg(st.testName) : QString());
         break;
     case Trust::Failed: test(Says::Misread, st.failure.detail); break;
     case Trust::Incomplete: test(Says::Incomplete, st.why); break;
@@ -293,7 +294,7 @@ void SelfTests::Abandon(bool grace, const std::function<bool(const QString& key)
             continue;
         if (st.trust == Trust::Testing && grace && underWay(st.key))
             continue; // the test is under way and may still land within the grace time
-        releaseHeld(st, Says::Incomplete, QStringLiteral("服务器自检未完成"));
+        releaseHeld(st, Says::Incomplete, QCoreApplication::translate("SelfTests", "服务器自检未完成"));
         st.trust = Trust::Untested;
     }
 }

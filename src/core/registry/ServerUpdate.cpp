@@ -1,4 +1,5 @@
 #include "core/registry/ServerUpdate.h"
+#include <QCoreApplication>
 #include "core/registry/RegistryCheck.h"
 
 #include "core/sources/HttpFetch.h"
@@ -50,7 +51,7 @@ bool writeFile(const QString& file, const QByteArray& bytes, QString* why)
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *why = QStringLiteral("无法写入 %1（%2）").arg(file, f.errorString());
+        *why = QCoreApplication::translate("ServerUpdate", "无法写入 %1（%2）").arg(file, f.errorString());
         return false;
     }
     return true;
@@ -86,19 +87,19 @@ bool ServerUpdate::Merge(const QByteArray& bootstrap, const ServerTable& base, S
     QJsonParseError pe{};
     const QJsonDocument doc = QJsonDocument::fromJson(bootstrap, &pe);
     if (!doc.isObject()) {
-        *why = QStringLiteral("下载的文件不是 JSON（%1）").arg(pe.errorString());
+        *why = QCoreApplication::translate("ServerUpdate", "下载的文件不是 JSON（%1）").arg(pe.errorString());
         return false;
     }
     const QJsonValue services = doc.object().value(QLatin1String("services"));
     if (!services.isArray()) {
-        *why = QStringLiteral("下载的文件不是 RDAP 引导文件（缺少 services）");
+        *why = QCoreApplication::translate("ServerUpdate", "下载的文件不是 RDAP 引导文件（缺少 services）");
         return false;
     }
     QHash<QString, QString> rdap;
     for (const QJsonValue& sv : services.toArray()) {
         const QJsonArray pair = sv.toArray();
         if (pair.size() < 2 || !pair.at(0).isArray() || !pair.at(1).isArray()) {
-            *why = QStringLiteral("下载的文件不是 RDAP 引导文件（services 的格式不对）");
+            *why = QCoreApplication::translate("ServerUpdate", "下载的文件不是 RDAP 引导文件（services 的格式不对）");
             return false;
         }
         // Prefer https when a service lists several bases.
@@ -119,7 +120,7 @@ bool ServerUpdate::Merge(const QByteArray& bootstrap, const ServerTable& base, S
         }
     }
     if (rdap.size() < MinTlds) {
-        *why = QStringLiteral("下载的文件只有 %1 个域名类型（至少应有 %2 个）").arg(rdap.size()).arg(MinTlds);
+        *why = QCoreApplication::translate("ServerUpdate", "下载的文件只有 %1 个域名类型（至少应有 %2 个）").arg(rdap.size()).arg(MinTlds);
         return false;
     }
     ServerTable merged = base;
@@ -161,7 +162,7 @@ void ServerUpdate::Start()
     const QUrl url(m_url);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         Result r;
-        r.message = QStringLiteral("RDAP 引导文件地址无效：%1").arg(m_url);
+        r.message = QCoreApplication::translate("ServerUpdate", "RDAP 引导文件地址无效：%1").arg(m_url);
         QTimer::singleShot(0, this, [this, r] { emit finished(r); });
         return;
     }
@@ -169,7 +170,7 @@ void ServerUpdate::Start()
     // only over https (plain HTTP only from this machine, a local mirror or a test).
     if (!RegistryChecker::SecureBase(url)) {
         Result r;
-        r.message = QStringLiteral("RDAP 引导文件地址必须使用 https：%1").arg(m_url);
+        r.message = QCoreApplication::translate("ServerUpdate", "RDAP 引导文件地址必须使用 https：%1").arg(m_url);
         QTimer::singleShot(0, this, [this, r] { emit finished(r); });
         return;
     }
@@ -192,7 +193,7 @@ void ServerUpdate::Start()
             Result r;
             r.file = TableFile();
             if (h.error != HttpResult::Error::None) {
-                r.message = QStringLiteral("更新查询服务器失败：%1（%2）").arg(h.errorText, m_url);
+                r.message = QCoreApplication::translate("ServerUpdate", "更新查询服务器失败：%1（%2）").arg(h.errorText, m_url);
                 r.unreachable = true;
             } else if (h.status == 304) {
                 // Unchanged: the table is fresh for another month.
@@ -200,9 +201,9 @@ void ServerUpdate::Start()
                 if (f.open(QIODevice::ReadWrite))
                     f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
                 r.outcome = Outcome::Unchanged;
-                r.message = QStringLiteral("查询服务器已是最新");
+                r.message = QCoreApplication::translate("ServerUpdate", "查询服务器已是最新");
             } else if (h.status != 200) {
-                r.message = QStringLiteral("更新查询服务器失败：服务器回答 HTTP %1（%2）").arg(h.status).arg(m_url);
+                r.message = QCoreApplication::translate("ServerUpdate", "更新查询服务器失败：服务器回答 HTTP %1（%2）").arg(h.status).arg(m_url);
             } else {
                 // The refresh starts from the table shipped with the program, never from a
                 // table that happens to lie in the current folder: WHOIS hosts come from the
@@ -217,9 +218,9 @@ void ServerUpdate::Start()
                 ServerTable merged;
                 QString why;
                 if (!Merge(h.body, base, &merged, &r.tlds, &r.changed, &why)) {
-                    r.message = QStringLiteral("更新查询服务器失败，保留原表：") + why;
+                    r.message = QCoreApplication::translate("ServerUpdate", "更新查询服务器失败，保留原表：") + why;
                 } else if (!writeFile(r.file, merged.ToJson(), &why)) {
-                    r.message = QStringLiteral("更新查询服务器失败：") + why;
+                    r.message = QCoreApplication::translate("ServerUpdate", "更新查询服务器失败：") + why;
                 } else {
                     QJsonObject meta{{QStringLiteral("url"), m_url},
                                      {QStringLiteral("etag"), QString::fromLatin1(h.etag)},
@@ -227,7 +228,7 @@ void ServerUpdate::Start()
                                      {QStringLiteral("shipped"), shippedHash()}};
                     writeFile(metaFile(), QJsonDocument(meta).toJson(QJsonDocument::Compact), &why);
                     r.outcome = Outcome::Updated;
-                    r.message = QStringLiteral("查询服务器已更新：%1 个域名类型的 RDAP 地址，%2 处变化").arg(r.tlds).arg(r.changed);
+                    r.message = QCoreApplication::translate("ServerUpdate", "查询服务器已更新：%1 个域名类型的 RDAP 地址，%2 处变化").arg(r.tlds).arg(r.changed);
                 }
             }
             QTimer::singleShot(0, this, [this, r] { done(r); });

@@ -1,4 +1,5 @@
 #include "core/registry/WhoisTable.h"
+#include <QCoreApplication>
 
 #include "core/registry/WhoisCompiled.h"
 
@@ -468,6 +469,6 @@ WhoisReading WhoisTable::Read(const QString& host, const QString& asciiName, con
     else if (lines.count > 0)
         r.line = lines.text(0).left(200);
     else
-        r.line = QStringLiteral("空回答");
+        r.line = QCoreApplication::translate("WhoisRead", "空回答");
     return r;
 }

@@ -1,4 +1,5 @@
 #include "core/results/ResultWriter.h"
+#include <QCoreApplication>
 #include "core/text/TextRules.h"
 
 #include "core/sources/DomainChecker.h"
@@ -19,14 +20,18 @@ namespace {
 // New columns go at the end, so that readers that count columns keep working.
 const char* const Header[] = {"number", "name", "length", "status", "key", "evidence", "registrar", "created", "expires", "lifecycle"};
 // The window's files: its lists' own column names, with the evidence after the status.
-const char* const WindowHeader[] = {"序号", "域名", "长度", "状态", "依据", "注册商", "注册日期", "到期日期", "状态说明"};
+const char* const WindowHeader[] = {QT_TRANSLATE_NOOP("ResultWriter", "序号"),     QT_TRANSLATE_NOOP("ResultWriter", "域名"),
+                                    QT_TRANSLATE_NOOP("ResultWriter", "长度"),     QT_TRANSLATE_NOOP("ResultWriter", "状态"),
+                                    QT_TRANSLATE_NOOP("ResultWriter", "依据"),     QT_TRANSLATE_NOOP("ResultWriter", "注册商"),
+                                    QT_TRANSLATE_NOOP("ResultWriter", "注册日期"), QT_TRANSLATE_NOOP("ResultWriter", "到期日期"),
+                                    QT_TRANSLATE_NOOP("ResultWriter", "状态说明")};
 
 QStringList headerOf(ResultWriter::Style style)
 {
     QStringList out;
     if (style == ResultWriter::Style::Window)
         for (const char* h : WindowHeader)
-            out << QString::fromUtf8(h);
+            out << QCoreApplication::translate("ResultWriter", h);
     else
         for (const char* h : Header)
             out << QString::fromUtf8(h);
@@ -106,7 +111,7 @@ private:
     {
         // Written through at once: a run that is cut short leaves whole lines behind.
         if (!m_file || m_file->write(bytes) != bytes.size() || !m_file->flush()) {
-            m_error = m_file ? m_file->errorString() : QStringLiteral("文件已关闭");
+            m_error = m_file ? m_file->errorString() : QCoreApplication::translate("ResultWriter", "文件已关闭");
             return false;
         }
         return true;
@@ -126,7 +131,7 @@ public:
         if (m_wb) {
             // Scripts read "results"; a person reads the list's own name, as its columns are named.
             const QByteArray name = style == Style::Script ? QByteArrayLiteral("results")
-                                                           : (sheet.isEmpty() ? QStringLiteral("查询结果") : sheet.left(31)).toUtf8();
+                                                           : (sheet.isEmpty() ? QCoreApplication::translate("ResultWriter", "查询结果") : sheet.left(31)).toUtf8();
             m_ws = workbook_add_worksheet(m_wb, name.constData());
             m_text = workbook_add_format(m_wb);
             format_set_num_format(m_text, "@");
@@ -217,7 +222,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
 {
     Format format{};
     if (!FormatOf(file, &format)) {
-        *error = QStringLiteral("不认识的文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(file);
+        *error = QCoreApplication::translate("ResultWriter", "不认识的文件类型：%1（可用 .csv、.xlsx、.jsonl）").arg(file);
         return nullptr;
     }
     if (format == Format::Xlsx) {
@@ -226,7 +231,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
         QFile probe(file);
         const bool existed = probe.exists();
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, probe.errorString());
+            *error = QCoreApplication::translate("ResultWriter", "无法写入文件：%1（%2）").arg(file, probe.errorString());
             return nullptr;
         }
         probe.close();
@@ -234,7 +239,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
             probe.remove();
         auto w = std::make_unique<XlsxWriter>(file, style, sheet);
         if (!w->ok()) {
-            *error = QStringLiteral("无法创建文件：%1").arg(file);
+            *error = QCoreApplication::translate("ResultWriter", "无法创建文件：%1").arg(file);
             return nullptr;
         }
         w->start();
@@ -244,7 +249,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Open(const QString& file, bool bom, 
     const bool ok = file == QLatin1String("-") ? f->open(stdout, QIODevice::WriteOnly)
                                                : (f->setFileName(file), f->open(QIODevice::WriteOnly | QIODevice::Truncate));
     if (!ok) {
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        *error = QCoreApplication::translate("ResultWriter", "无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
     auto w = std::make_unique<TextWriter>(std::move(f), format == Format::JsonLines, style);
@@ -348,14 +353,14 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
 {
     Format format{};
     if (!FormatOf(file, &format) || file == QLatin1String("-") || format == Format::Xlsx) {
-        *error = QStringLiteral("只能接着写 .csv 或 .jsonl 文件：%1").arg(file);
+        *error = QCoreApplication::translate("ResultWriter", "只能接着写 .csv 或 .jsonl 文件：%1").arg(file);
         return nullptr;
     }
     auto f = std::make_unique<QFile>(file);
     if (!f->exists() || f->size() == 0)
         return Open(file, true, error);
     if (!f->open(QIODevice::ReadWrite)) {
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        *error = QCoreApplication::translate("ResultWriter", "无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
     const bool json = format == Format::JsonLines;
@@ -365,7 +370,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
     // A row is whole once its line end (outside quotes) is on disk; anything after the last
     // one was cut off.
     if (!f->resize(end) || !f->seek(end)) {
-        *error = QStringLiteral("无法写入文件：%1（%2）").arg(file, f->errorString());
+        *error = QCoreApplication::translate("ResultWriter", "无法写入文件：%1（%2）").arg(file, f->errorString());
         return nullptr;
     }
     const bool header = json || !QByteArrayView(all).first(end).trimmed().isEmpty();
@@ -373,7 +378,7 @@ std::unique_ptr<ResultWriter> ResultWriter::Append(const QString& file, QSet<QSt
     QHash<QString, bool> final;
     auto isFinal = [](const QString& key, const QString& status) {
         for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::BadParameter})
-            if (key == StatusKey(st) || status == StatusText(st))
+            if (key == StatusKey(st) || IsStatusText(status, st))
                 return true;
         return false;
     };

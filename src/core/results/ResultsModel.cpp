@@ -1,4 +1,5 @@
 #include "core/results/ResultsModel.h"
+#include <QCoreApplication>
 
 #include "core/sources/CheckClient.h"
 
@@ -18,8 +19,8 @@ ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QStringList ResultsModel::ColumnNames()
 {
-    static const QStringList names = {QStringLiteral("序号"),   QStringLiteral("域名"),     QStringLiteral("长度"),     QStringLiteral("状态"),
-            QStringLiteral("注册商"), QStringLiteral("注册日期"), QStringLiteral("到期日期"), QStringLiteral("状态说明")};
+    const QStringList names = {QCoreApplication::translate("ResultsModel", "序号"),   QCoreApplication::translate("ResultsModel", "域名"),     QCoreApplication::translate("ResultsModel", "长度"),     QCoreApplication::translate("ResultsModel", "状态"),
+            QCoreApplication::translate("ResultsModel", "注册商"), QCoreApplication::translate("ResultsModel", "注册日期"), QCoreApplication::translate("ResultsModel", "到期日期"), QCoreApplication::translate("ResultsModel", "状态说明")};
     return names;
 }
 
@@ -239,7 +240,7 @@ QString ResultsModel::statusHint(int i) const
     const ResultEntry& e = m_rows[size_t(i)];
     QString hint = e.evidence;
     if (!e.detailsNote.isEmpty())
-        hint += QStringLiteral("\n注册详情未查到：") + e.detailsNote;
+        hint += QCoreApplication::translate("ResultsModel", "\n注册详情未查到：") + e.detailsNote;
     if (e.details)
         if (const QString d = DetailsText(*e.details); !d.isEmpty())
             hint += QLatin1Char('\n') + d;

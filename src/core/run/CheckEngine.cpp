@@ -1,4 +1,5 @@
 #include "core/run/CheckEngine.h"
+#include <QCoreApplication>
 
 #include "core/registry/SelfTests.h"
 #include "core/run/DnsStage.h"
@@ -81,7 +82,7 @@ void CheckEngine::toDnsOrQueue(RunItem item)
     QString refused;
     const DomainName name = DomainName::Of(item.name);
     if (item.name.size() > 253) {
-        refused = QStringLiteral("名称超过 253 个字符");
+        refused = QCoreApplication::translate("CheckEngine", "名称超过 253 个字符");
     } else if (const RegistrableName& reg = name.registrable();
                reg.kind == RegistrableName::Kind::Below
                || (reg.kind == RegistrableName::Kind::PublicSuffix && item.name.contains(QLatin1Char('.')))) {
@@ -91,7 +92,7 @@ void CheckEngine::toDnsOrQueue(RunItem item)
         if (!m_checker->ServesSuffix(reg.privateSuffix))
             refused = NotRegistrableReason(reg);
         else if (name.ascii() != reg.registrable)
-            refused = QStringLiteral("不是可注册的域名：属于 ") + QUrl::fromAce(reg.registrable.toLatin1());
+            refused = QCoreApplication::translate("CheckEngine", "不是可注册的域名：属于 ") + QUrl::fromAce(reg.registrable.toLatin1());
     }
     if (!refused.isEmpty()) {
         m_ready.emplace_back(std::move(item), CheckAnswer::Saw({Fact::From::Input, Fact::Says::BadName, QString(), refused}));
@@ -138,7 +139,7 @@ void CheckEngine::enqueue(RunItem item, bool first)
 CheckAnswer CheckEngine::unanswered(const QString& hostKey, const Host& host) const
 {
     const QString name = HostPacer::Shown(hostKey);
-    return CheckAnswer::Saw({host.source, Fact::Says::TimedOut, name, QStringLiteral("服务器无响应: ") + name});
+    return CheckAnswer::Saw({host.source, Fact::Says::TimedOut, name, QCoreApplication::translate("CheckEngine", "服务器无响应: ") + name});
 }
 
 void CheckEngine::giveUp(const QString& hostKey, const Host& host, RunItem item)

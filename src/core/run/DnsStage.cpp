@@ -1,4 +1,5 @@
 #include "core/run/DnsStage.h"
+#include <QCoreApplication>
 
 #include "core/run/EngineSettings.h"
 #include "core/sources/DnsPrecheck.h"
@@ -111,7 +112,7 @@ void DnsStage::count(const NsAnswer& a)
             t.parked.clear();
         }
     }
-    m_hooks.off(QStringLiteral("DNS 服务器无响应（前 %1 次查询都超时），本次不做 DNS 预查").arg(Trial));
+    m_hooks.off(QCoreApplication::translate("DnsStage", "DNS 服务器无响应（前 %1 次查询都超时），本次不做 DNS 预查").arg(Trial));
 }
 
 void DnsStage::startLookup(RunItem item, const QString& type)

@@ -1,4 +1,5 @@
 #include "core/run/RunJournal.h"
+#include <QCoreApplication>
 #include "core/run/JournalWriter.h"
 
 QString RunJournal::DefaultPath()
@@ -34,7 +35,7 @@ bool RunJournal::Open(QString* notice)
     const QString shown = QDir::toNativeSeparators(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (notice)
-            *notice = QStringLiteral("无法创建文件夹 %1，本次查询不记录进度").arg(QDir::toNativeSeparators(info.absolutePath()));
+            *notice = QCoreApplication::translate("RunJournal", "无法创建文件夹 %1，本次查询不记录进度").arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
     // A file that is no SQLite database is somebody else's (a mistyped --journal results.csv):
@@ -44,7 +45,7 @@ bool RunJournal::Open(QString* notice)
         if (f.open(QIODevice::ReadOnly) && f.read(16) != QByteArrayView("SQLite format 3\0", 16)) {
             m_refused = true;
             if (notice)
-                *notice = QStringLiteral("%1 不是进度记录文件（不是 SQLite 数据库），未作任何改动").arg(shown);
+                *notice = QCoreApplication::translate("RunJournal", "%1 不是进度记录文件（不是 SQLite 数据库），未作任何改动").arg(shown);
             return false;
         }
     }
@@ -60,7 +61,7 @@ bool RunJournal::Open(QString* notice)
         if (!tables.isEmpty() && !(tables.contains(QLatin1String("runs")) && tables.contains(QLatin1String("names"))
                                    && tables.contains(QLatin1String("answers")))) {
             why = Why::NotOurs;
-            throw ESQLiteException(QStringLiteral("其中的表不是进度记录的表"));
+            throw ESQLiteException(QCoreApplication::translate("RunJournal", "其中的表不是进度记录的表"));
         }
         const auto check = w->GetTable(QStringLiteral("PRAGMA quick_check"));
         if (check->AtEnd() || check->Fields(0) != QLatin1String("ok")) {
@@ -104,12 +105,12 @@ bool RunJournal::Open(QString* notice)
     if (why == Why::NotOurs) {
         m_refused = true;
         if (notice)
-            *notice = QStringLiteral("%1 不是进度记录文件（%2），未作任何改动").arg(shown, firstError);
+            *notice = QCoreApplication::translate("RunJournal", "%1 不是进度记录文件（%2），未作任何改动").arg(shown, firstError);
         return false;
     }
     if (why != Why::Damaged || !QFile::exists(m_path)) {
         if (notice)
-            *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
+            *notice = QCoreApplication::translate("RunJournal", "无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
         return false;
     }
     // Damaged: set it aside with the date, so nothing in it is lost, and start afresh.
@@ -125,7 +126,7 @@ bool RunJournal::Open(QString* notice)
             m_read = std::move(r);
             m_writer = std::make_unique<Writer>(*this, std::move(w));
             if (notice)
-                *notice = QStringLiteral("进度记录文件已损坏（%1），已改名为 %2，并新建了 %3")
+                *notice = QCoreApplication::translate("RunJournal", "进度记录文件已损坏（%1），已改名为 %2，并新建了 %3")
                               .arg(firstError, QDir::toNativeSeparators(aside), shown);
             return true;
         } catch (const std::exception& e) {
@@ -133,7 +134,7 @@ bool RunJournal::Open(QString* notice)
         }
     }
     if (notice)
-        *notice = QStringLiteral("无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
+        *notice = QCoreApplication::translate("RunJournal", "无法打开进度记录 %1（%2），本次查询不记录进度").arg(shown, firstError);
     return false;
 }
 
@@ -188,7 +189,7 @@ void RunJournal::readFailed(const std::exception& e) const
         return;
     std::lock_guard<std::mutex> g(m_writer->lock);
     if (m_writer->error.isEmpty())
-        m_writer->error = QStringLiteral("进度记录文件 %1 已损坏，读不出其中的查询，本次不记录进度（可将它改名或删除）")
+        m_writer->error = QCoreApplication::translate("RunJournal", "进度记录文件 %1 已损坏，读不出其中的查询，本次不记录进度（可将它改名或删除）")
                               .arg(QDir::toNativeSeparators(m_path));
     qWarning("journal %s: %s", qPrintable(m_path), e.what());
     m_failed.store(true);

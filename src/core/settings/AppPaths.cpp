@@ -78,7 +78,7 @@ QString FindDictionary()
 
 QString MissingDictionaryText()
 {
-    return QStringLiteral("找不到字典文件 lexa.dll。已在以下位置查找：\n") + DictionaryCandidates().join(QLatin1Char('\n'));
+    return QCoreApplication::translate("AppPaths", "找不到字典文件 lexa.dll。已在以下位置查找：\n") + DictionaryCandidates().join(QLatin1Char('\n'));
 }
 
 QString ConfigFile()

@@ -1,4 +1,5 @@
 #include "core/sources/CheckClient.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ CheckOutcome CheckResult(const QString& answer, const QString& name)
             text.replace(s, QStringLiteral(" "), Qt::CaseInsensitive);
     o.answered = hasCode(text, QLatin1StringView("200"));
     if (!o.answered) {
-        o.status = StatusFailed;
+        o.status = StatusFailed();
         return o;
     }
     o.free = hasCode(text, QLatin1StringView("210"));
@@ -48,13 +49,13 @@ CheckOutcome CheckResult(const QString& answer, const QString& name)
     o.badParameter = hasCode(text, QLatin1StringView("212"));
     o.timedOut = hasCode(text, QLatin1StringView("213"));
     if (o.timedOut)
-        o.status = StatusTimedOut;
+        o.status = StatusTimedOut();
     else if (o.badParameter)
-        o.status = StatusBadParameter;
+        o.status = StatusBadParameter();
     else if (o.taken)
-        o.status = StatusTaken;
+        o.status = StatusTaken();
     else if (o.free)
-        o.status = StatusFree;
+        o.status = StatusFree();
     return o;
 }
 
@@ -130,10 +131,10 @@ std::optional<CheckAnswer> ServiceChecker::Immediate(const QString& name) const
     auto bad = [](const QString& why) { return CheckAnswer::Saw({Fact::From::Input, Fact::Says::BadName, QString(), why}); };
     const DomainName n = DomainName::Of(name);
     if (!n.isValid() || name.endsWith(QLatin1Char('.')))
-        return bad(QStringLiteral("不是有效的域名"));
+        return bad(QCoreApplication::translate("CheckClient", "不是有效的域名"));
     const QString tld = n.tld();
     if (!IsKnownTld(tld) && !m_tlds.contains(tld))
-        return bad(QStringLiteral("不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
+        return bad(QCoreApplication::translate("CheckClient", "不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
     return std::nullopt;
 }
 

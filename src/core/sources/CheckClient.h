@@ -3,6 +3,7 @@
 // classification of its answer by the five codes.
 
 #include "core/sources/DomainChecker.h"
+#include <QCoreApplication>
 
 #include <QSet>
 #include <QString>
@@ -21,11 +22,11 @@ struct CheckOutcome {
 // outside the echoed `name` when one is given.
 CheckOutcome CheckResult(const QString& answer, const QString& name = {});
 
-inline const QString StatusFailed = QStringLiteral("接口失败");
-inline const QString StatusFree = QStringLiteral("尚未注册");
-inline const QString StatusTaken = QStringLiteral("已经注册");
-inline const QString StatusBadParameter = QStringLiteral("参数错误");
-inline const QString StatusTimedOut = QStringLiteral("查询超时");
+inline QString StatusFailed() { return StatusText(DomainStatus::Failed); }
+inline QString StatusFree() { return StatusText(DomainStatus::Free); }
+inline QString StatusTaken() { return StatusText(DomainStatus::Taken); }
+inline QString StatusBadParameter() { return StatusText(DomainStatus::BadParameter); }
+inline QString StatusTimedOut() { return StatusText(DomainStatus::TimedOut); }
 
 class CheckClient {
 public:
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<class QNetworkAccessManager> m_nam;
 };
 
-inline const QString ServiceUrlHelp = QStringLiteral(
-    "Config.ini 中的查询服务地址 ServiceUrl 无效。\n请在 [Main] 节中写成：\n"
-    "ServiceUrl=http://服务器地址[:端口]\n或删除这一行，直接向各注册局查询。");
+inline QString ServiceUrlHelp()
+{
+    return QCoreApplication::translate("CheckClient", "Config.ini 中的查询服务地址 ServiceUrl 无效。\n请在 [Main] 节中写成：\n"
+                                                      "ServiceUrl=http://服务器地址[:端口]\n或删除这一行，直接向各注册局查询。");
+}

@@ -1,4 +1,5 @@
 #include "core/sources/DnsPrecheck.h"
+#include <QCoreApplication>
 
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -21,7 +22,7 @@ QString serverCsv(const QString& text, QString* error)
     if (host.startsWith(QLatin1Char('['))) {
         const qsizetype close = host.indexOf(QLatin1Char(']'));
         if (close < 0) {
-            *error = QStringLiteral("DnsServer 无效：") + text;
+            *error = QCoreApplication::translate("DnsPrecheck", "DnsServer 无效：") + text;
             return {};
         }
         port = host.mid(close + 1).startsWith(QLatin1Char(':')) ? host.mid(close + 2) : QString();
@@ -34,7 +35,7 @@ QString serverCsv(const QString& text, QString* error)
     bool portOk = true;
     const uint p = port.isEmpty() ? 53 : port.toUInt(&portOk);
     if (!addr.setAddress(host) || !portOk || p == 0 || p > 65535) {
-        *error = QStringLiteral("DnsServer 无效：") + text;
+        *error = QCoreApplication::translate("DnsPrecheck", "DnsServer 无效：") + text;
         return {};
     }
     return addr.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2").arg(addr.toString()).arg(p)
@@ -58,7 +59,7 @@ DnsResolver::DnsResolver(const QString& server, int timeoutMs, QObject* parent) 
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { process(ARES_SOCKET_BAD, ARES_SOCKET_BAD); });
     if (libraryReady != ARES_SUCCESS) {
-        m_error = QStringLiteral("c-ares 无法初始化");
+        m_error = QCoreApplication::translate("DnsPrecheck", "c-ares 无法初始化");
         return;
     }
     ares_options opts{};
@@ -71,14 +72,14 @@ DnsResolver::DnsResolver(const QString& server, int timeoutMs, QObject* parent) 
     ares_channel ch = nullptr;
     if (ares_init_options(&ch, &opts, ARES_OPT_SOCK_STATE_CB | ARES_OPT_TIMEOUTMS | ARES_OPT_TRIES | ARES_OPT_FLAGS)
         != ARES_SUCCESS) {
-        m_error = QStringLiteral("DNS 解析器无法初始化");
+        m_error = QCoreApplication::translate("DnsPrecheck", "DNS 解析器无法初始化");
         return;
     }
     if (!server.trimmed().isEmpty()) {
         const QString csv = serverCsv(server, &m_error);
         if (csv.isEmpty() || ares_set_servers_ports_csv(ch, csv.toLatin1().constData()) != ARES_SUCCESS) {
             if (m_error.isEmpty())
-                m_error = QStringLiteral("DnsServer 无效：") + server;
+                m_error = QCoreApplication::translate("DnsPrecheck", "DnsServer 无效：") + server;
             ares_destroy(ch);
             return;
         }

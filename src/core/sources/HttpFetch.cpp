@@ -1,4 +1,5 @@
 #include "core/sources/HttpFetch.h"
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QLocale>
@@ -21,7 +22,7 @@ HttpFetch::HttpFetch(QNetworkAccessManager* nam, const QUrl& url, const QByteArr
     connect(m_deadline, &QTimer::timeout, this, [this] {
         HttpResult r;
         r.error = HttpResult::Error::Timeout;
-        r.errorText = QStringLiteral("超时");
+        r.errorText = QCoreApplication::translate("HttpFetch", "超时");
         finish(r);
     });
     m_deadline->start(std::max(1, m_limits.deadlineMs));
@@ -78,7 +79,7 @@ void HttpFetch::onReadyRead()
             r.truncated = true;
             if (m_cutIsError) {
                 r.error = HttpResult::Error::TooLarge;
-                r.errorText = QStringLiteral("回答超过 %1 字节").arg(m_limits.maxBytes);
+                r.errorText = QCoreApplication::translate("HttpFetch", "回答超过 %1 字节").arg(m_limits.maxBytes);
             }
             finish(r);
             return;
@@ -125,11 +126,11 @@ void HttpFetch::onFinished()
         dropReply();
         if (++m_hops > m_limits.maxRedirects) {
             r.error = HttpResult::Error::TooManyRedirects;
-            r.errorText = QStringLiteral("重定向超过 %1 次").arg(m_limits.maxRedirects);
+            r.errorText = QCoreApplication::translate("HttpFetch", "重定向超过 %1 次").arg(m_limits.maxRedirects);
             finish(r);
         } else if (!RedirectAllowed(from, to)) {
             r.error = HttpResult::Error::InsecureRedirect;
-            r.errorText = QStringLiteral("拒绝重定向到 ") + to.scheme() + QStringLiteral(" 地址");
+            r.errorText = QCoreApplication::translate("HttpFetch", "拒绝重定向到 ") + to.scheme() + QCoreApplication::translate("HttpFetch", " 地址");
             finish(r);
         } else {
             get(to); // same deadline: the timer keeps running

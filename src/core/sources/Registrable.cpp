@@ -1,4 +1,5 @@
 #include "core/sources/Registrable.h"
+#include <QCoreApplication>
 #include "core/text/TextRules.h"
 
 #include <algorithm>
@@ -105,11 +106,11 @@ QString NotRegistrableReason(const RegistrableName& r)
     switch (r.kind) {
     case RegistrableName::Kind::Registrable: return {};
     case RegistrableName::Kind::Below:
-        return QStringLiteral("不是可注册的域名：属于 ") + QUrl::fromAce(r.registrable.toLatin1());
-    case RegistrableName::Kind::PublicSuffix: return QStringLiteral("是公共后缀");
-    case RegistrableName::Kind::Invalid: return QStringLiteral("不是有效的域名");
+        return QCoreApplication::translate("Registrable", "不是可注册的域名：属于 ") + QUrl::fromAce(r.registrable.toLatin1());
+    case RegistrableName::Kind::PublicSuffix: return QCoreApplication::translate("Registrable", "是公共后缀");
+    case RegistrableName::Kind::Invalid: return QCoreApplication::translate("Registrable", "不是有效的域名");
     case RegistrableName::Kind::UnderPrivate:
-        return QStringLiteral("不支持的域名类型：%1 只列在公共后缀列表的私有部分").arg(QUrl::fromAce(r.privateSuffix.toLatin1()));
+        return QCoreApplication::translate("Registrable", "不支持的域名类型：%1 只列在公共后缀列表的私有部分").arg(QUrl::fromAce(r.privateSuffix.toLatin1()));
     }
     return {};
 }

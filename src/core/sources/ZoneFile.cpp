@@ -1,4 +1,5 @@
 #include "core/sources/ZoneFile.h"
+#include <QCoreApplication>
 #include "core/sources/DomainName.h"
 
 #include "core/sources/DomainChecker.h"
@@ -70,7 +71,7 @@ public:
     bool line(std::string_view l, qint64 number)
     {
         if (l.size() > MaxLineBytes)
-            return fail(number, QStringLiteral("一行超过 64 KB，不像区域文件"));
+            return fail(number, QCoreApplication::translate("ZoneFile", "一行超过 64 KB，不像区域文件"));
         // Comments end the line, unless inside quotes (most lines have neither).
         if (std::memchr(l.data(), ';', l.size())) {
             bool quoted = false;
@@ -104,10 +105,10 @@ public:
             if (equalsNoCase(first, "$origin")) {
                 const std::string_view o = next();
                 if (o.empty())
-                    return fail(number, QStringLiteral("$ORIGIN 后没有名称"));
+                    return fail(number, QCoreApplication::translate("ZoneFile", "$ORIGIN 后没有名称"));
                 std::string origin;
                 if (!absolute(o, &origin))
-                    return fail(number, QStringLiteral("$ORIGIN 的名称不完整"));
+                    return fail(number, QCoreApplication::translate("ZoneFile", "$ORIGIN 的名称不完整"));
                 m_origin = origin;
                 noteOrigin();
             }
@@ -126,7 +127,7 @@ public:
                             && std::memcmp(m_owner.data(), first.data(), m_owner.size()) == 0)) { // the same owner again: kept
             if (!absolute(first, &m_owner)) {
                 if (m_origin.empty())
-                    return fail(number, QStringLiteral("没有 SOA 或 $ORIGIN，无法确定区域"));
+                    return fail(number, QCoreApplication::translate("ZoneFile", "没有 SOA 或 $ORIGIN，无法确定区域"));
                 m_owner.assign(first.data(), first.size());
                 if (!(first.size() == 1 && first[0] == '@')) {
                     m_owner += '.';
@@ -163,9 +164,9 @@ public:
     bool finish(qint64 number)
     {
         if (m_apex.empty())
-            return fail(number, QStringLiteral("没有 SOA 或 $ORIGIN，无法确定区域"));
+            return fail(number, QCoreApplication::translate("ZoneFile", "没有 SOA 或 $ORIGIN，无法确定区域"));
         if (m_depth > 0)
-            return fail(number, QStringLiteral("括号没有结束，文件不完整"));
+            return fail(number, QCoreApplication::translate("ZoneFile", "括号没有结束，文件不完整"));
         return true;
     }
 
@@ -176,7 +177,7 @@ private:
     std::unordered_set<const std::vector<int>*> m_marked;
     bool fail(qint64 number, const QString& why)
     {
-        m_out.error = QStringLiteral("%1: 第 %2 行%3").arg(QFileInfo(m_out.file).fileName()).arg(number).arg(why);
+        m_out.error = QCoreApplication::translate("ZoneFile", "%1: 第 %2 行%3").arg(QFileInfo(m_out.file).fileName()).arg(number).arg(why);
         return false;
     }
 
@@ -211,7 +212,7 @@ private:
         if (m_origin.empty()) {
             const size_t dot = m_owner.find('.');
             if (dot == std::string::npos)
-                return fail(number, QStringLiteral("不是域名"));
+                return fail(number, QCoreApplication::translate("ZoneFile", "不是域名"));
             m_origin = m_owner.substr(m_owner.rfind('.') + 1); // a list of one domain type's names
             noteOrigin();
         }
@@ -349,7 +350,7 @@ bool ZoneNames::covers(const std::string& origin) const
 QString ZoneScan::evidence() const
 {
     const QString when = !serial.isEmpty() ? serial : date.toString(Qt::ISODate);
-    return QStringLiteral("区域文件 %1: %2").arg(QFileInfo(file).fileName(), when);
+    return QCoreApplication::translate("ZoneFile", "区域文件 %1: %2").arg(QFileInfo(file).fileName(), when);
 }
 
 ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic<bool>* stop,
@@ -364,7 +365,7 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
     const QFileInfo info(file);
     gzFile gz = gzopen(QFile::encodeName(file).constData(), "rb"); // a plain file reads as it is
     if (!gz) {
-        out.error = QStringLiteral("%1: 无法打开区域文件").arg(file);
+        out.error = QCoreApplication::translate("ZoneFile", "%1: 无法打开区域文件").arg(file);
         return out;
     }
     gzbuffer(gz, 1 << 20);
@@ -419,7 +420,7 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
             break;
         }
         if (b.size < 0) {
-            out.error = QStringLiteral("%1: 第 %2 行之后无法读取").arg(info.fileName()).arg(number + 1);
+            out.error = QCoreApplication::translate("ZoneFile", "%1: 第 %2 行之后无法读取").arg(info.fileName()).arg(number + 1);
             ok = false;
             break;
         }
@@ -435,7 +436,7 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
             qint64 at = number + 1;
             for (const char* c = data; c < static_cast<const char*>(nul); ++c)
                 at += *c == '\n' ? 1 : 0;
-            out.error = QStringLiteral("%1: 第 %2 行含有二进制数据，不是文本文件").arg(info.fileName()).arg(at);
+            out.error = QCoreApplication::translate("ZoneFile", "%1: 第 %2 行含有二进制数据，不是文本文件").arg(info.fileName()).arg(at);
             ok = false;
             break;
         }
@@ -497,14 +498,14 @@ ZoneScan ScanZone(const QString& file, const ZoneNames& names, const std::atomic
     int code = Z_OK;
     const char* msg = gzerror(gz, &code);
     if (ok && code != Z_OK && code != Z_STREAM_END) {
-        out.error = QStringLiteral("%1: 第 %2 行之后文件不完整（%3）").arg(info.fileName()).arg(number).arg(QString::fromUtf8(msg));
+        out.error = QCoreApplication::translate("ZoneFile", "%1: 第 %2 行之后文件不完整（%3）").arg(info.fileName()).arg(number).arg(QString::fromUtf8(msg));
         ok = false;
     }
     gzclose(gz);
     if (ok && !reader.finish(number))
         ok = false;
     if (ok && !names.covers(out.origin.toStdString())) {
-        out.error = QStringLiteral("%1: 区域 %2 不是这次查询的域名类型，未使用").arg(info.fileName(), out.origin);
+        out.error = QCoreApplication::translate("ZoneFile", "%1: 区域 %2 不是这次查询的域名类型，未使用").arg(info.fileName(), out.origin);
         ok = false;
     }
     if (!ok) {
@@ -581,14 +582,14 @@ QString ZoneFileProblem(const QString& file)
     const std::filesystem::path path(QFile::encodeName(file).toStdString());
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status))
-        return QStringLiteral("%1: 找不到区域文件").arg(file);
+        return QCoreApplication::translate("ZoneFile", "%1: 找不到区域文件").arg(file);
     if (std::filesystem::is_directory(status))
-        return QStringLiteral("%1: 是文件夹，不是区域文件").arg(file);
+        return QCoreApplication::translate("ZoneFile", "%1: 是文件夹，不是区域文件").arg(file);
     if (!std::filesystem::is_regular_file(status))
-        return QStringLiteral("%1: 不是普通文件（管道或设备不能作为区域文件）").arg(file);
+        return QCoreApplication::translate("ZoneFile", "%1: 不是普通文件（管道或设备不能作为区域文件）").arg(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: 无法打开区域文件（%2）").arg(file, f.errorString());
+        return QCoreApplication::translate("ZoneFile", "%1: 无法打开区域文件（%2）").arg(file, f.errorString());
     return {};
 }
 
@@ -599,7 +600,7 @@ QStringList ZoneNotes(const QList<ZoneScan>& zones, const QDate& today)
         if (!z.error.isEmpty())
             notes << z.error;
         else if (z.date.isValid() && z.date.daysTo(today) > ZoneStaleDays)
-            notes << QStringLiteral("区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
+            notes << QCoreApplication::translate("ZoneFile", "区域文件 %1 已有 %2 天（%3），其后注册的域名不在其中")
                          .arg(QFileInfo(z.file).fileName())
                          .arg(z.date.daysTo(today))
                          .arg(z.date.toString(Qt::ISODate));

@@ -1,4 +1,5 @@
 #include "core/sqlite/SQLiteLib.h"
+#include <QCoreApplication>
 
 #include "core/sqlite/SQLiteTable3.h"
 
@@ -12,7 +13,7 @@ struct State {
     std::unique_ptr<QLibrary> lib;
     Api api;
     bool loaded = false;
-    QString error = QStringLiteral("SQLite 库尚未加载");
+    QString error = QCoreApplication::translate("SQLiteLib", "SQLite 库尚未加载");
 };
 
 State& state()
@@ -48,7 +49,7 @@ void Load(const QString& libraryName)
         return;
     auto lib = std::make_unique<QLibrary>(libraryName);
     if (!lib->load()) {
-        s.error = QStringLiteral("无法加载 SQLite 库“%1”：%2").arg(libraryName, lib->errorString());
+        s.error = QCoreApplication::translate("SQLiteLib", "无法加载 SQLite 库“%1”：%2").arg(libraryName, lib->errorString());
         return;
     }
     Api a;
@@ -95,7 +96,7 @@ void Unload()
         s.lib->unload();
     s.lib.reset();
     s.loaded = false;
-    s.error = QStringLiteral("SQLite 库尚未加载");
+    s.error = QCoreApplication::translate("SQLiteLib", "SQLite 库尚未加载");
 }
 
 bool IsLoaded()

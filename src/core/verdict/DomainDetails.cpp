@@ -1,4 +1,5 @@
 #include "core/verdict/DomainDetails.h"
+#include <QCoreApplication>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,9 +20,9 @@ Lifecycle LifecycleOf(const DomainDetails& d, const QDate& today)
 QString LifecycleText(Lifecycle l)
 {
     switch (l) {
-    case Lifecycle::Expiring: return QStringLiteral("即将到期");
-    case Lifecycle::Redemption: return QStringLiteral("赎回期");
-    case Lifecycle::PendingDelete: return QStringLiteral("待删除");
+    case Lifecycle::Expiring: return QCoreApplication::translate("DomainDetails", "即将到期");
+    case Lifecycle::Redemption: return QCoreApplication::translate("DomainDetails", "赎回期");
+    case Lifecycle::PendingDelete: return QCoreApplication::translate("DomainDetails", "待删除");
     case Lifecycle::None: break;
     }
     return {};
@@ -216,16 +217,16 @@ QString DetailsText(const DomainDetails& d)
 {
     QStringList lines;
     if (!d.registrar.isEmpty())
-        lines << QStringLiteral("注册商：") + d.registrar;
+        lines << QCoreApplication::translate("DomainDetails", "注册商：") + d.registrar;
     if (d.created.isValid())
-        lines << QStringLiteral("注册日期：") + DateText(d.created);
+        lines << QCoreApplication::translate("DomainDetails", "注册日期：") + DateText(d.created);
     if (d.expires.isValid())
-        lines << QStringLiteral("到期日期：") + DateText(d.expires);
+        lines << QCoreApplication::translate("DomainDetails", "到期日期：") + DateText(d.expires);
     if (d.changed.isValid())
-        lines << QStringLiteral("更新日期：") + DateText(d.changed);
+        lines << QCoreApplication::translate("DomainDetails", "更新日期：") + DateText(d.changed);
     if (!d.statuses.isEmpty())
-        lines << QStringLiteral("状态：") + d.statuses.join(QStringLiteral(", "));
+        lines << QCoreApplication::translate("DomainDetails", "状态：") + d.statuses.join(QStringLiteral(", "));
     else if (d.redemption || d.pendingDelete)
-        lines << QStringLiteral("状态：") + (d.redemption ? QStringLiteral("redemption period") : QStringLiteral("pending delete"));
+        lines << QCoreApplication::translate("DomainDetails", "状态：") + (d.redemption ? QStringLiteral("redemption period") : QStringLiteral("pending delete"));
     return lines.join(QLatin1Char('\n'));
 }

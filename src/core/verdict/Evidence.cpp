@@ -1,4 +1,6 @@
 #include "core/verdict/Evidence.h"
+#include "core/settings/Language.h"
+#include <QCoreApplication>
 
 CheckAnswer CheckAnswer::Saw(Fact fact)
 {
@@ -17,17 +19,34 @@ CheckAnswer CheckAnswer::Restored(DomainStatus status, Evidence evidence, bool c
     return a;
 }
 
-QString StatusText(DomainStatus status)
+namespace {
+// Chinese is the source language: these are the texts as the program was written.
+const char* statusSource(DomainStatus status)
 {
     switch (status) {
-    case DomainStatus::Free: return QStringLiteral("尚未注册");
-    case DomainStatus::Taken: return QStringLiteral("已经注册");
-    case DomainStatus::BadParameter: return QStringLiteral("参数错误");
-    case DomainStatus::TimedOut: return QStringLiteral("查询超时");
-    case DomainStatus::Failed: return QStringLiteral("接口失败");
-    case DomainStatus::NoCode: return {};
+    case DomainStatus::Free: return QT_TRANSLATE_NOOP("Evidence", "尚未注册");
+    case DomainStatus::Taken: return QT_TRANSLATE_NOOP("Evidence", "已经注册");
+    case DomainStatus::BadParameter: return QT_TRANSLATE_NOOP("Evidence", "参数错误");
+    case DomainStatus::TimedOut: return QT_TRANSLATE_NOOP("Evidence", "查询超时");
+    case DomainStatus::Failed: return QT_TRANSLATE_NOOP("Evidence", "接口失败");
+    case DomainStatus::NoCode: return nullptr;
     }
-    return {};
+    return nullptr;
+}
+} // namespace
+
+QString StatusText(DomainStatus status)
+{
+    const char* source = statusSource(status);
+    return source ? QCoreApplication::translate("Evidence", source) : QString();
+}
+
+bool IsStatusText(const QString& text, DomainStatus status)
+{
+    // A file written in either language reads back in the other.
+    const char* source = statusSource(status);
+    return source && !text.isEmpty()
+           && (text == StatusText(status) || text == QString::fromUtf8(source) || text == language::English("Evidence", source));
 }
 
 QString StatusKey(DomainStatus status)
@@ -46,7 +65,7 @@ QString StatusKey(DomainStatus status)
 QString EvidenceText(const Evidence& e)
 {
     switch (e.source) {
-    case EvidenceSource::Service: return QStringLiteral("服务: ") + e.detail;
+    case EvidenceSource::Service: return QCoreApplication::translate("Evidence", "服务: ") + e.detail;
     case EvidenceSource::Dns: return QStringLiteral("DNS: ") + e.detail;
     case EvidenceSource::Zone: return e.detail; // "区域文件 com.zone.gz: 2026121300"
     case EvidenceSource::Rdap:

@@ -120,6 +120,9 @@ private:
 
 // "尚未注册" …; empty for NoCode (the status cell is left as it is).
 QString StatusText(DomainStatus status);
+// Whether `text` is the status's text in either language (a file written in one language is
+// read back in the other).
+bool IsStatusText(const QString& text, DomainStatus status);
 // "free", "taken", "bad", "timeout", "failed", "none".
 QString StatusKey(DomainStatus status);
 // And back; an unknown key is Failed.

@@ -1,4 +1,5 @@
 #include "core/verdict/ReservedNames.h"
+#include <QCoreApplication>
 
 #include "core/settings/AppPaths.h"
 #include "core/sources/DomainName.h"
@@ -43,6 +44,12 @@ bool genericTld(const QString& tld)
 }
 } // namespace
 
+QString ReservedNames::Protected::text() const
+{
+    const QString k = QCoreApplication::translate("ReservedNames", kind);
+    return note.isEmpty() ? k : k + QLatin1Char(' ') + note;
+}
+
 bool ReservedNames::LoadJson(const QByteArray& json, QString* error)
 {
     QJsonParseError pe{};
@@ -62,11 +69,11 @@ bool ReservedNames::LoadJson(const QByteArray& json, QString* error)
     const struct {
         const char* list;
         const char* kind;
-        QHash<QString, QString>* into;
-    } lists[] = {{"olympic", "奥林匹克标识", &m_protected},
-                 {"red_cross", "红十字与红新月标识", &m_protected},
-                 {"igo", "政府间组织", &m_protected},
-                 {"temporary", "政府间组织缩写", &m_temporary}};
+        QHash<QString, Protected>* into;
+    } lists[] = {{"olympic", QT_TRANSLATE_NOOP("ReservedNames", "奥林匹克标识"), &m_protected},
+                 {"red_cross", QT_TRANSLATE_NOOP("ReservedNames", "红十字与红新月标识"), &m_protected},
+                 {"igo", QT_TRANSLATE_NOOP("ReservedNames", "政府间组织"), &m_protected},
+                 {"temporary", QT_TRANSLATE_NOOP("ReservedNames", "政府间组织缩写"), &m_temporary}};
     for (const auto& l : lists) {
         const QJsonObject list = policy.value(QLatin1String(l.list)).toObject();
         // Listed by their U-label, or by the A-label where the U-label is not one IDNA 2003
@@ -79,7 +86,7 @@ bool ReservedNames::LoadJson(const QByteArray& json, QString* error)
                     continue;
                 // "Red Cross (Chinese)" says "Red Cross"; an acronym says itself.
                 const QString note = l.into == &m_temporary ? ace.toUpper() : it.value().toString().section(QLatin1Char('('), 0, 0).trimmed();
-                l.into->insert(ace, QString::fromUtf8(l.kind) + (note.isEmpty() ? QString() : QLatin1Char(' ') + note));
+                l.into->insert(ace, Protected{l.kind, note});
             }
         }
     }
@@ -91,7 +98,7 @@ bool ReservedNames::Load(const QString& file, QString* error)
     QFile f(file);
     if (f.size() > MaxFileBytes || !f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = f.size() > MaxFileBytes ? QStringLiteral("文件过大") : f.errorString();
+            *error = f.size() > MaxFileBytes ? QCoreApplication::translate("ReservedNames", "文件过大") : f.errorString();
         return false;
     }
     return LoadJson(f.readAll(), error);
@@ -120,7 +127,7 @@ void ReservedNames::AddFacts(const QString& name, std::vector<Fact>& facts) cons
     const QString tld = n.tld();
     if (m_specialUse.contains(tld)) {
         facts.push_back(Fact{Fact::From::Input, Fact::Says::BadName, QString(),
-                             QStringLiteral("特殊用途的域名类型 .%1，不能注册").arg(tld)});
+                             QCoreApplication::translate("ReservedNames", "特殊用途的域名类型 .%1，不能注册").arg(tld)});
         return;
     }
     // The agreement speaks of the second level: "www.app", not "www.example.app".
@@ -128,13 +135,13 @@ void ReservedNames::AddFacts(const QString& name, std::vector<Fact>& facts) cons
         return;
     const QString label = n.firstLabel();
     if (m_contract.contains(label))
-        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), ContractText});
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), ContractText()});
     else if (const auto p = m_protected.constFind(label); p != m_protected.constEnd())
-        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), QStringLiteral("注册局保留（ICANN 保护名称：%1）").arg(*p)});
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::Reserved, QString(), QCoreApplication::translate("ReservedNames", "注册局保留（ICANN 保护名称：%1）").arg(p->text())});
     else if (const auto t = m_temporary.constFind(label); t != m_temporary.constEnd())
-        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QStringLiteral("ICANN 临时保护的%1").arg(*t)});
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QCoreApplication::translate("ReservedNames", "ICANN 临时保护的%1").arg(t->text())});
     else if (label.size() == 2)
-        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QStringLiteral("两字符名称")});
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QCoreApplication::translate("ReservedNames", "两字符名称")});
     else if (m_countries.contains(label))
-        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QStringLiteral("国家或地区名称")});
+        facts.push_back(Fact{Fact::From::Reserved, Fact::Says::MaybeReserved, QString(), QCoreApplication::translate("ReservedNames", "国家或地区名称")});
 }

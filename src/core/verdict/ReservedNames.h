@@ -6,6 +6,7 @@
 // in many gTLDs: for them there is only a note. Read from reserved-names.json, with sources.
 
 #include "core/verdict/Evidence.h"
+#include <QCoreApplication>
 
 #include <QByteArray>
 #include <QHash>
@@ -26,13 +27,19 @@ public:
 
     bool isEmpty() const { return m_contract.isEmpty() && m_specialUse.isEmpty() && m_protected.isEmpty(); }
 
-    static inline const QString ContractText = QStringLiteral("注册局保留（ICANN 注册局协议附件 5）");
+    static QString ContractText() { return QCoreApplication::translate("ReservedNames", "注册局保留（ICANN 注册局协议附件 5）"); }
 
 private:
     QSet<QString> m_contract;
     QSet<QString> m_specialUse;
     QSet<QString> m_countries;
-    // Protected by ICANN consensus policy in every generic TLD, by A-label: what each one is.
-    QHash<QString, QString> m_protected;
-    QHash<QString, QString> m_temporary; // protection interim or disputed: a note
+    // Protected by ICANN consensus policy in every generic TLD, by A-label: what each one is,
+    // said in the language of the moment.
+    struct Protected {
+        const char* kind; // the list's name, to translate
+        QString note;     // "Red Cross", "International Monetary Fund", "IMF"
+        QString text() const;
+    };
+    QHash<QString, Protected> m_protected;
+    QHash<QString, Protected> m_temporary; // protection interim or disputed: a note
 };

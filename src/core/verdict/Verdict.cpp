@@ -1,4 +1,5 @@
 #include "core/verdict/Verdict.h"
+#include <QCoreApplication>
 
 namespace {
 using From = Fact::From;
@@ -62,17 +63,17 @@ Verdict with(DomainStatus s, const Fact& f, const QString& detail = {})
 QString freeSaid(const Fact& f)
 {
     switch (f.from) {
-    case From::Whois: return QStringLiteral("表读作未注册（%1）").arg(f.text);
-    case From::Form: return QStringLiteral("对照读作未注册（%1）").arg(f.text);
-    default: return f.text + QStringLiteral(" 读作未注册");
+    case From::Whois: return QCoreApplication::translate("Verdict", "表读作未注册（%1）").arg(f.text);
+    case From::Form: return QCoreApplication::translate("Verdict", "对照读作未注册（%1）").arg(f.text);
+    default: return f.text + QCoreApplication::translate("Verdict", " 读作未注册");
     }
 }
 
 QString againstSaid(const Fact& f)
 {
     switch (f.from) {
-    case From::Dns: return QStringLiteral("DNS 有 NS 记录（%1）").arg(f.text);
-    case From::Zone: return QStringLiteral("区域文件有委派（%1）").arg(f.text);
+    case From::Dns: return QCoreApplication::translate("Verdict", "DNS 有 NS 记录（%1）").arg(f.text);
+    case From::Zone: return QCoreApplication::translate("Verdict", "区域文件有委派（%1）").arg(f.text);
     default: return f.text;
     }
 }
@@ -80,7 +81,7 @@ QString againstSaid(const Fact& f)
 QString withNote(QString detail, const std::vector<Fact>& facts)
 {
     if (const Fact* maybe = find(facts, From::Reserved, Says::MaybeReserved))
-        detail += QStringLiteral("；可能为保留名称（%1）").arg(maybe->text);
+        detail += QCoreApplication::translate("Verdict", "；可能为保留名称（%1）").arg(maybe->text);
     return detail;
 }
 } // namespace
@@ -103,7 +104,7 @@ Verdict Decide(const std::vector<Fact>& facts)
         against = find(facts, From::Dns, Says::Taken);
     if (against) {
         if (anyFree) {
-            Verdict v = with(DomainStatus::Failed, *anyFree, freeSaid(*anyFree) + QStringLiteral("，") + againstSaid(*against));
+            Verdict v = with(DomainStatus::Failed, *anyFree, freeSaid(*anyFree) + QCoreApplication::translate("Verdict", "，") + againstSaid(*against));
             v.conflict = true;
             return v;
         }
@@ -127,19 +128,19 @@ Verdict Decide(const std::vector<Fact>& facts)
         if (anyFree) {
             const Fact& t = taken ? *taken : *formTaken;
             if (anyFree->from == From::Service && t.from == From::Service) {
-                Verdict v = with(DomainStatus::Failed, t, QStringLiteral("回答同时含 %1（未注册）和 %2（已注册）").arg(anyFree->text, t.text));
+                Verdict v = with(DomainStatus::Failed, t, QCoreApplication::translate("Verdict", "回答同时含 %1（未注册）和 %2（已注册）").arg(anyFree->text, t.text));
                 v.conflict = true;
                 return v;
             }
-            Verdict v = with(DomainStatus::Failed, *anyFree, freeSaid(*anyFree) + QStringLiteral("，又读作已注册（%1）").arg(t.text));
+            Verdict v = with(DomainStatus::Failed, *anyFree, freeSaid(*anyFree) + QCoreApplication::translate("Verdict", "，又读作已注册（%1）").arg(t.text));
             v.conflict = true;
             return v;
         }
         if (taken && taken->says == Says::Reserved)
-            return with(DomainStatus::Taken, *taken, QStringLiteral("保留: ") + taken->text);
+            return with(DomainStatus::Taken, *taken, QCoreApplication::translate("Verdict", "保留: ") + taken->text);
         if (taken)
             return with(DomainStatus::Taken, *taken, withNote(taken->text, facts));
-        return with(DomainStatus::Taken, *formTaken, QStringLiteral("对照: ") + formTaken->text);
+        return with(DomainStatus::Taken, *formTaken, QCoreApplication::translate("Verdict", "对照: ") + formTaken->text);
     }
 
     if (anyFree) {
@@ -150,9 +151,9 @@ Verdict Decide(const std::vector<Fact>& facts)
         }
         if (const Fact* r = find(facts, From::Reserved, Says::Reserved))
             return with(DomainStatus::Taken, *anyFree, r->text);
-        QString said = free ? free->text : QStringLiteral("对照: ") + formFree->text;
+        QString said = free ? free->text : QCoreApplication::translate("Verdict", "对照: ") + formFree->text;
         if (free && formFree)
-            said = QStringLiteral("表+对照: ") + free->text;
+            said = QCoreApplication::translate("Verdict", "表+对照: ") + free->text;
         // The service speaks for its registrar and is not tested; a registry's "free" counts
         // only once the same server read a registered name of the type as registered.
         if (anyFree->from == From::Service)
@@ -163,18 +164,18 @@ Verdict Decide(const std::vector<Fact>& facts)
             if (!test)
                 test = find(facts, From::SelfTest, s);
         if (!test)
-            return with(DomainStatus::Failed, *anyFree, QStringLiteral("未能自检: ") + said);
+            return with(DomainStatus::Failed, *anyFree, QCoreApplication::translate("Verdict", "未能自检: ") + said);
         switch (test->says) {
         case Says::Passed:
             if (!test->text.isEmpty())
-                said += QStringLiteral("（%1）").arg(test->text);
+                said += QCoreApplication::translate("Verdict", "（%1）").arg(test->text);
             return with(DomainStatus::Free, *anyFree, withNote(said, facts));
         case Says::Off:
             // The user's choice: said, so that an untested free never looks like a tested one.
-            return with(DomainStatus::Free, *anyFree, withNote(said + QStringLiteral("（未经服务器自检）"), facts));
-        case Says::Misread: return with(DomainStatus::Failed, *anyFree, QStringLiteral("服务器自检未通过: ") + test->text);
+            return with(DomainStatus::Free, *anyFree, withNote(said + QCoreApplication::translate("Verdict", "（未经服务器自检）"), facts));
+        case Says::Misread: return with(DomainStatus::Failed, *anyFree, QCoreApplication::translate("Verdict", "服务器自检未通过: ") + test->text);
         case Says::Incomplete: return with(DomainStatus::TimedOut, *anyFree, test->text);
-        default: return with(DomainStatus::Failed, *anyFree, QStringLiteral("未能自检: ") + said);
+        default: return with(DomainStatus::Failed, *anyFree, QCoreApplication::translate("Verdict", "未能自检: ") + said);
         }
     }
 
@@ -191,7 +192,7 @@ Verdict Decide(const std::vector<Fact>& facts)
     if (!facts.empty())
         return with(DomainStatus::Failed, facts.front());
     Verdict v;
-    v.evidence.detail = QStringLiteral("没有回答");
+    v.evidence.detail = QCoreApplication::translate("Verdict", "没有回答");
     return v;
 }
 

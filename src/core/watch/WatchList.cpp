@@ -77,9 +77,9 @@ WatchLifecycle lifecycleOfKey(const QString& key)
 
 QString statusLabel(DomainStatus s, WatchLifecycle l)
 {
-    const QString st = StatusText(s).isEmpty() ? QStringLiteral("未查询") : StatusText(s);
+    const QString st = StatusText(s).isEmpty() ? QCoreApplication::translate("WatchList", "未查询") : StatusText(s);
     const QString lt = WatchLifecycleText(l);
-    return lt.isEmpty() || lt == st ? st : st + QStringLiteral("（") + lt + QStringLiteral("）");
+    return lt.isEmpty() || lt == st ? st : st + QCoreApplication::translate("WatchList", "（") + lt + QCoreApplication::translate("WatchList", "）");
 }
 } // namespace
 
@@ -87,13 +87,13 @@ QString WatchLifecycleText(WatchLifecycle l)
 {
     switch (l) {
     case WatchLifecycle::Unknown: return {};
-    case WatchLifecycle::Normal: return QStringLiteral("正常");
-    case WatchLifecycle::Expired: return QStringLiteral("已过期");
-    case WatchLifecycle::Grace: return QStringLiteral("宽限期");
-    case WatchLifecycle::Redemption: return QStringLiteral("赎回期");
-    case WatchLifecycle::PendingDelete: return QStringLiteral("待删除");
-    case WatchLifecycle::Free: return QStringLiteral("尚未注册");
-    case WatchLifecycle::Reserved: return QStringLiteral("保留");
+    case WatchLifecycle::Normal: return QCoreApplication::translate("WatchList", "正常");
+    case WatchLifecycle::Expired: return QCoreApplication::translate("WatchList", "已过期");
+    case WatchLifecycle::Grace: return QCoreApplication::translate("WatchList", "宽限期");
+    case WatchLifecycle::Redemption: return QCoreApplication::translate("WatchList", "赎回期");
+    case WatchLifecycle::PendingDelete: return QCoreApplication::translate("WatchList", "待删除");
+    case WatchLifecycle::Free: return QCoreApplication::translate("WatchList", "尚未注册");
+    case WatchLifecycle::Reserved: return QCoreApplication::translate("WatchList", "保留");
     }
     return {};
 }
@@ -186,7 +186,7 @@ qint64 NextDueAt(const WatchEntry& e, qint64 now)
 std::pair<QDate, QString> EstimatedRelease(const QString& name, WatchLifecycle l, const DomainDetails& d, const QDate& firstSeen)
 {
     if (l == WatchLifecycle::PendingDelete && d.deletion.isValid())
-        return {d.deletion, QStringLiteral("RDAP 事件")};
+        return {d.deletion, QCoreApplication::translate("WatchList", "RDAP 事件")};
     if (!genericTld(name))
         return {};
     // The day the name entered its state: the registry's "last changed" when it has one,
@@ -194,13 +194,13 @@ std::pair<QDate, QString> EstimatedRelease(const QString& name, WatchLifecycle l
     const QDate from = d.changed.isValid() ? d.changed : firstSeen;
     switch (l) {
     case WatchLifecycle::PendingDelete:
-        return from.isValid() ? std::pair{from.addDays(5), QStringLiteral("约")} : std::pair<QDate, QString>{};
+        return from.isValid() ? std::pair{from.addDays(5), QCoreApplication::translate("WatchList", "约")} : std::pair<QDate, QString>{};
     case WatchLifecycle::Redemption:
-        return from.isValid() ? std::pair{from.addDays(30 + 5), QStringLiteral("约")} : std::pair<QDate, QString>{};
+        return from.isValid() ? std::pair{from.addDays(30 + 5), QCoreApplication::translate("WatchList", "约")} : std::pair<QDate, QString>{};
     case WatchLifecycle::Expired:
     case WatchLifecycle::Grace:
         // A registrar may delete at any time within the 45 days of grace: the latest date.
-        return d.expires.isValid() ? std::pair{d.expires.addDays(45 + 30 + 5), QStringLiteral("约（最晚）")} : std::pair<QDate, QString>{};
+        return d.expires.isValid() ? std::pair{d.expires.addDays(45 + 30 + 5), QCoreApplication::translate("WatchList", "约（最晚）")} : std::pair<QDate, QString>{};
     default: return {};
     }
 }
@@ -209,26 +209,26 @@ namespace {
 QString named(const QStringList& lines, int shown)
 {
     if (shown < 0 || lines.size() <= shown)
-        return lines.join(QStringLiteral("、"));
-    return lines.mid(0, shown).join(QStringLiteral("、")) + QChar(0x2026);
+        return lines.join(QCoreApplication::translate("WatchList", "、"));
+    return lines.mid(0, shown).join(QCoreApplication::translate("WatchList", "、")) + QChar(0x2026);
 }
 } // namespace
 
 QString WatchAddNote(const WatchAddResult& r, int shown)
 {
-    QString note = QStringLiteral("加入关注 %1 个").arg(r.added.size());
+    QString note = QCoreApplication::translate("WatchList", "加入关注 %1 个").arg(r.added.size());
     if (!r.already.isEmpty())
-        note += QStringLiteral("；已在列表 %1 个：%2").arg(r.already.size()).arg(named(r.already, shown));
+        note += QCoreApplication::translate("WatchList", "；已在列表 %1 个：%2").arg(r.already.size()).arg(named(r.already, shown));
     if (!r.refused.isEmpty())
-        note += QStringLiteral("；%1 行不是域名，未加入：%2").arg(r.refused.size()).arg(named(r.refused, shown));
+        note += QCoreApplication::translate("WatchList", "；%1 行不是域名，未加入：%2").arg(r.refused.size()).arg(named(r.refused, shown));
     return note;
 }
 
 QString WatchRemoveNote(const WatchRemoveResult& r, int shown)
 {
-    QString note = QStringLiteral("取消关注 %1 个").arg(r.removed.size());
+    QString note = QCoreApplication::translate("WatchList", "取消关注 %1 个").arg(r.removed.size());
     if (!r.notWatched.isEmpty())
-        note += QStringLiteral("；%1 个不在列表：%2").arg(r.notWatched.size()).arg(named(r.notWatched, shown));
+        note += QCoreApplication::translate("WatchList", "；%1 个不在列表：%2").arg(r.notWatched.size()).arg(named(r.notWatched, shown));
     return note;
 }
 
@@ -240,12 +240,12 @@ QString WatchStoreErrorText(const std::exception& e)
     switch (sql ? sql->code() : 0) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return QStringLiteral("关注列表正被另一个程序占用，等候后仍未空出");
-    case 13: return QStringLiteral("磁盘已满，关注列表写不进去");
-    case 8: return QStringLiteral("关注列表的文件只能读，不能写");
-    case 10: return QStringLiteral("读写关注列表的文件出错");
+        return QCoreApplication::translate("WatchList", "关注列表正被另一个程序占用，等候后仍未空出");
+    case 13: return QCoreApplication::translate("WatchList", "磁盘已满，关注列表写不进去");
+    case 8: return QCoreApplication::translate("WatchList", "关注列表的文件只能读，不能写");
+    case 10: return QCoreApplication::translate("WatchList", "读写关注列表的文件出错");
     case 11:
-    case 26: return QStringLiteral("关注列表的文件已损坏");
+    case 26: return QCoreApplication::translate("WatchList", "关注列表的文件已损坏");
     default: break;
     }
     // The layer's first line is its plain part; the statement after it helps nobody.
@@ -318,7 +318,7 @@ bool WatchList::Open(QString* error)
         return true;
     } catch (const std::exception& e) {
         if (error)
-            *error = QStringLiteral("无法打开关注列表 %1：%2").arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(e.what()));
+            *error = QCoreApplication::translate("WatchList", "无法打开关注列表 %1：%2").arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(e.what()));
         m_db.reset();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "core/watch/WatchRound.h"
+#include <QCoreApplication>
 
 #include "core/run/CheckRun.h"
 #include "core/run/RunJournal.h"
@@ -30,7 +31,7 @@ bool WatchRound::Start(bool all)
     try {
         m_names = m_list.ClaimDue(m_clock(), all);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("未能取出到期的关注域名"), e);
+        fail(QCoreApplication::translate("WatchRound", "未能取出到期的关注域名"), e);
     }
     return begin();
 }
@@ -40,14 +41,14 @@ bool WatchRound::StartNames(const QStringList& names)
     try {
         m_names = m_list.ClaimNames(names, m_clock(), &m_heldElsewhere);
     } catch (const std::exception& e) {
-        fail(QStringLiteral("未能取出要查询的关注域名"), e);
+        fail(QCoreApplication::translate("WatchRound", "未能取出要查询的关注域名"), e);
     }
     return begin();
 }
 
 void WatchRound::fail(const QString& what, const std::exception& e)
 {
-    const QString text = what + QStringLiteral("：") + WatchStoreErrorText(e);
+    const QString text = what + QCoreApplication::translate("WatchRound", "：") + WatchStoreErrorText(e);
     m_failures << text;
     emit failed(text);
 }
@@ -58,7 +59,7 @@ void WatchRound::giveBack()
         m_list.Release(m_open);
         m_open.clear();
     } catch (const std::exception& e) {
-        fail(QStringLiteral("未能交还 %1 个域名的查询（本进程结束时自动交还）").arg(m_open.size()), e);
+        fail(QCoreApplication::translate("WatchRound", "未能交还 %1 个域名的查询（本进程结束时自动交还）").arg(m_open.size()), e);
     }
 }
 
@@ -108,7 +109,7 @@ void WatchRound::onAnswer(const QString& name, const CheckAnswer& a)
         }
     } catch (const std::exception& e) {
         // Not recorded: the name stays due and is given back with the others at the end.
-        fail(QStringLiteral("未能记下 %1 的回答").arg(name), e);
+        fail(QCoreApplication::translate("WatchRound", "未能记下 %1 的回答").arg(name), e);
     }
     emit progress(m_done, int(m_names.size()));
 }

@@ -1,4 +1,5 @@
 #include "gui/widgets/Dialogs.h"
+#include <QCoreApplication>
 
 #include "core/dictionary/SqliteHelper.h"
 
@@ -58,7 +59,7 @@ void ShowMessage(const QString& text)
 
 void ShowError(const QString& text)
 {
-    const QString caption = QStringLiteral("错误");
+    const QString caption = QCoreApplication::translate("Dialogs", "错误");
     if (state().on)
         return record(QStringLiteral("error"), caption, text);
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner());
@@ -90,7 +91,7 @@ void ShowLog(const QString& caption, const QString& text)
     auto* view = new QPlainTextEdit(&box);
     view->setReadOnly(true);
     view->setPlainText(text);
-    auto* close = new QPushButton(QStringLiteral("关闭"), &box);
+    auto* close = new QPushButton(QCoreApplication::translate("Dialogs", "关闭"), &box);
     QObject::connect(close, &QPushButton::clicked, &box, &QDialog::accept);
     auto* column = new QVBoxLayout(&box);
     column->addWidget(view, 1);
@@ -153,8 +154,8 @@ std::optional<int> ChooseItem(const QString& caption, const QString& prompt, con
     box.setLabelText(prompt);
     box.setComboBoxItems(items);
     box.setComboBoxEditable(false);
-    box.setOkButtonText(QStringLiteral("确定"));
-    box.setCancelButtonText(QStringLiteral("取消"));
+    box.setOkButtonText(QCoreApplication::translate("Dialogs", "确定"));
+    box.setCancelButtonText(QCoreApplication::translate("Dialogs", "取消"));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return int(items.indexOf(box.textValue()));
@@ -171,11 +172,11 @@ QString SaveFileName(const QString& caption, const QString& dir, const QStringLi
         QFileDialog box(owner(), caption, dir);
         box.setAcceptMode(QFileDialog::AcceptSave);
         box.setNameFilters(filters);
-        box.setLabelText(QFileDialog::LookIn, QStringLiteral("位置："));
-        box.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
-        box.setLabelText(QFileDialog::FileType, QStringLiteral("类型："));
-        box.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
-        box.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        box.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("Dialogs", "位置："));
+        box.setLabelText(QFileDialog::FileName, QCoreApplication::translate("Dialogs", "文件名："));
+        box.setLabelText(QFileDialog::FileType, QCoreApplication::translate("Dialogs", "类型："));
+        box.setLabelText(QFileDialog::Accept, QCoreApplication::translate("Dialogs", "保存"));
+        box.setLabelText(QFileDialog::Reject, QCoreApplication::translate("Dialogs", "取消"));
         if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
             file = box.selectedFiles().constFirst();
             filter = box.selectedNameFilter();

@@ -1,4 +1,5 @@
 #include "gui/widgets/GoToRecord.h"
+#include <QCoreApplication>
 
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/StringGrid.h"
@@ -25,8 +26,8 @@ void GoToN(QWidget* window, StringGrid* grid)
     if (suspended)
         SetStayOnTop(window, false);
     try {
-        const QString answer = InputBox(QStringLiteral("前往第 n 条记录"),
-                                        QStringLiteral("输入 1-%1 范围的数字：").arg(grid->RowCount() - 1),
+        const QString answer = InputBox(QCoreApplication::translate("GoToRecord", "前往第 n 条记录"),
+                                        QCoreApplication::translate("GoToRecord", "输入 1-%1 范围的数字：").arg(grid->RowCount() - 1),
                                         QStringLiteral("1"));
         if (answer != QLatin1String("0")) {
             bool ok = false;

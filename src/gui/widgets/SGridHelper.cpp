@@ -1,4 +1,5 @@
 #include "gui/widgets/SGridHelper.h"
+#include <QCoreApplication>
 #include "gui/widgets/GoToRecord.h"
 #include <QFileInfo>
 #include "core/settings/IniHelper.h"
@@ -61,14 +62,14 @@ QString freshWorkbookPath(const QString& stem)
                                             .arg(stem, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     f.setAutoRemove(false);
     if (!f.open())
-        throw ExportError(QStringLiteral("无法在临时文件夹中创建导出文件：%1").arg(f.errorString()));
+        throw ExportError(QCoreApplication::translate("SGridHelper", "无法在临时文件夹中创建导出文件：%1").arg(f.errorString()));
     return f.fileName();
 }
 
 void check(lxw_error err)
 {
     if (err != LXW_NO_ERROR)
-        throw ExportError(QStringLiteral("写入工作簿失败：%1").arg(QString::fromUtf8(lxw_strerror(err))));
+        throw ExportError(QCoreApplication::translate("SGridHelper", "写入工作簿失败：%1").arg(QString::fromUtf8(lxw_strerror(err))));
 }
 } // namespace
 
@@ -80,7 +81,7 @@ QString WriteGridsWorkbook(const QList<StringGrid*>& grids, const QString& targe
     options.constant_memory = LXW_TRUE; // rows are written in order; keeps memory flat
     lxw_workbook* wb = workbook_new_opt(nativePath.constData(), &options);
     if (!wb)
-        throw ExportError(QStringLiteral("无法创建工作簿：%1").arg(path));
+        throw ExportError(QCoreApplication::translate("SGridHelper", "无法创建工作簿：%1").arg(path));
     try {
         lxw_format* text = workbook_add_format(wb);
         format_set_num_format(text, "@");
@@ -89,7 +90,7 @@ QString WriteGridsWorkbook(const QList<StringGrid*>& grids, const QString& targe
             const QByteArray name = grid->Name().toUtf8();
             lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
             if (!ws)
-                throw ExportError(QStringLiteral("无法添加工作表：%1").arg(grid->Name()));
+                throw ExportError(QCoreApplication::translate("SGridHelper", "无法添加工作表：%1").arg(grid->Name()));
             // The grid is read as it stands at each moment: its rows once, in the order the
             // list shows them (its sort), columns per row.
             const QList<int> order = grid->RowsInViewOrder();
@@ -129,16 +130,16 @@ QString SuggestedFileName(const QString& what, const QString& extension)
 
 bool ExportGridsToExcel(const QList<StringGrid*>& grids, const QString& what)
 {
-    const QString file = ui::SaveFileName(QStringLiteral("导出") + what, SuggestedFileName(what, QStringLiteral(".xlsx")),
-                                          {QStringLiteral("工作簿 (*.xlsx)")});
+    const QString file = ui::SaveFileName(QCoreApplication::translate("SGridHelper", "导出") + what, SuggestedFileName(what, QStringLiteral(".xlsx")),
+                                          {QCoreApplication::translate("SGridHelper", "工作簿 (*.xlsx)")});
     if (file.isEmpty())
         return false;
     const QString path = WriteGridsWorkbook(grids, file);
     WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), QFileInfo(path).absolutePath());
     const QString shown = QDir::toNativeSeparators(path);
-    if (ui::Ask(QStringLiteral("已导出到 %1。现在打开吗？").arg(shown), QStringLiteral("打开"), QStringLiteral("不打开"))) {
+    if (ui::Ask(QCoreApplication::translate("SGridHelper", "已导出到 %1。现在打开吗？").arg(shown), QCoreApplication::translate("SGridHelper", "打开"), QCoreApplication::translate("SGridHelper", "不打开"))) {
         if (!ui::OpenUrl(QUrl::fromLocalFile(path)))
-            ui::ShowMessage(QStringLiteral("没有找到能打开 .xlsx 文件的程序。文件在：\n%1").arg(shown));
+            ui::ShowMessage(QCoreApplication::translate("SGridHelper", "没有找到能打开 .xlsx 文件的程序。文件在：\n%1").arg(shown));
         else if (!grids.isEmpty())
             ui::SuspendStayOnTopWhileAway(grids.first()->window());
     }

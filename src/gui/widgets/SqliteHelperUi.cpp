@@ -1,5 +1,6 @@
 // The helpers that report their own failures in message boxes.
 #include "gui/widgets/SqliteHelperUi.h"
+#include <QCoreApplication>
 
 #include "gui/widgets/CheckListBox.h"
 #include "gui/widgets/Dialogs.h"
@@ -42,10 +43,10 @@ int fillFrom(const QString& fileName, const QString& sql, const QString& textFie
     } catch (const QmError& e) {
         if (!ui::FirstReportOf(e))
             return 0;
-        ui::ShowMessage(QStringLiteral("异常类名：") + e.kindName() + QLatin1Char('\r') + QStringLiteral("异常信息：")
+        ui::ShowMessage(QCoreApplication::translate("SqliteHelperUi", "异常类名：") + e.kindName() + QLatin1Char('\r') + QCoreApplication::translate("SqliteHelperUi", "异常信息：")
                         + e.message());
     } catch (const std::exception& e) {
-        ui::ShowMessage(QStringLiteral("异常类名：Exception\r异常信息：") + QString::fromUtf8(e.what()));
+        ui::ShowMessage(QCoreApplication::translate("SqliteHelperUi", "异常类名：Exception\r异常信息：") + QString::fromUtf8(e.what()));
     }
     return 0;
 }

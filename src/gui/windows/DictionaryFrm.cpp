@@ -1,4 +1,6 @@
 #include "gui/windows/DictionaryFrm.h"
+#include <QEvent>
+#include <QCoreApplication>
 
 #include "ui_DictionaryFrm.h"
 
@@ -65,9 +67,9 @@ void TFrmDictionary::showEvent(QShowEvent* e)
 void TFrmDictionary::FormShow()
 {
     StringGrid* sg = m_ui->sg;
-    sg->SetCell(0, 0, QStringLiteral("序号"));
-    sg->SetCell(1, 0, QStringLiteral("内容"));
-    sg->SetCell(2, 0, QStringLiteral("长度"));
+    sg->SetCell(0, 0, QCoreApplication::translate("DictionaryFrm", "序号"));
+    sg->SetCell(1, 0, QCoreApplication::translate("DictionaryFrm", "内容"));
+    sg->SetCell(2, 0, QCoreApplication::translate("DictionaryFrm", "长度"));
     sg->SetColWidth(0, 100);
     sg->SetColWidth(1, 485);
     sg->SetColWidth(2, 100);
@@ -134,7 +136,7 @@ void TFrmDictionary::ShowCategoryWords()
 
 void TFrmDictionary::btnExportClick()
 {
-    ExportGridsToExcel({m_ui->sg}, QStringLiteral("字典"));
+    ExportGridsToExcel({m_ui->sg}, QCoreApplication::translate("DictionaryFrm", "字典"));
 }
 
 void TFrmDictionary::GoToNClick()
@@ -150,4 +152,12 @@ void TFrmDictionary::GoToFirstClick()
 void TFrmDictionary::GoToLastClick()
 {
     ui::GoToLast(m_ui->sg);
+}
+
+void TFrmDictionary::changeEvent(QEvent* e)
+{
+    // The .ui file's texts follow a change of language; what the window shows stays.
+    if (e->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(e);
 }

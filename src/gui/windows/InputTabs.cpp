@@ -2,6 +2,8 @@
 // types, and the batch list; what they build, how they are checked, and how they are kept
 // from one start to the next.
 #include "gui/windows/MainFrm.h"
+#include <QCoreApplication>
+#include "core/settings/Language.h"
 
 #include "ui_MainFrm.h"
 
@@ -29,19 +31,33 @@
 #include <QTextBlock>
 
 namespace {
-const QString DomainPrompt = QStringLiteral("请在此处输入要查询的域名"); // the multi-suffix box when empty
+const char* const PromptSource = QT_TRANSLATE_NOOP("InputTabs", "请在此处输入要查询的域名");
+
+QString DomainPrompt() // the multi-suffix box when empty
+{
+    return QCoreApplication::translate("InputTabs", PromptSource);
+}
+
+// The prompt in either language: a box filled before the language changed still holds one.
+QStringList promptSpellings()
+{
+    return {DomainPrompt(), QString::fromUtf8(PromptSource), language::English("InputTabs", PromptSource)};
+}
 
 // What the user typed into the multi-suffix box: the prompt is never part of a name, also when
 // typing went on after it ("请在此处输入要查询的域名freemulti" is "freemulti").
 QString typedDomain(const QString& text)
 {
-    return text.startsWith(DomainPrompt) ? text.mid(DomainPrompt.size()) : text;
+    for (const QString& p : promptSpellings())
+        if (text.startsWith(p))
+            return text.mid(p.size());
+    return text;
 }
 
 // The prompt in the box, selected, so the next key typed replaces it.
 void showDomainPrompt(QLineEdit* box)
 {
-    box->setText(DomainPrompt);
+    box->setText(DomainPrompt());
     box->selectAll();
 }
 
@@ -51,11 +67,14 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::LanguageChange)
+            if (auto* box = qobject_cast<QLineEdit*>(watched); box && promptSpellings().contains(box->text()))
+                box->setText(DomainPrompt());
         if (e->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->text() == DomainPrompt)
+            if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->text() == DomainPrompt())
                 // After the click that gave the focus has placed the cursor.
                 QTimer::singleShot(0, box, [box] {
-                    if (box->text() == DomainPrompt)
+                    if (box->text() == DomainPrompt())
                         box->selectAll();
                 });
         return false;
@@ -332,16 +351,16 @@ void TFrmMain::BuildImportList()
     }
     QStringList note;
     if (changed > 0)
-        note << QStringLiteral("整理了 %1 行").arg(changed);
+        note << QCoreApplication::translate("InputTabs", "整理了 %1 行").arg(changed);
     if (shortened > 0)
-        note << QStringLiteral("%1 个子域名改为查询其可注册的域名").arg(shortened);
+        note << QCoreApplication::translate("InputTabs", "%1 个子域名改为查询其可注册的域名").arg(shortened);
     if (duplicates > 0)
-        note << QStringLiteral("去掉重复 %1 个").arg(duplicates);
+        note << QCoreApplication::translate("InputTabs", "去掉重复 %1 个").arg(duplicates);
     if (bare > 0)
-        note << QStringLiteral("%1 个不带后缀的名称将加上已勾选的 %2 个类型").arg(bare).arg(suffixes.size());
+        note << QCoreApplication::translate("InputTabs", "%1 个不带后缀的名称将加上已勾选的 %2 个类型").arg(bare).arg(suffixes.size());
     if (!notNames.isEmpty())
-        note << QStringLiteral("%1 行不是域名，未查询：%2").arg(notNames.size()).arg(notNames.mid(0, 3).join(QStringLiteral("、")) + (notNames.size() > 3 ? QStringLiteral(" …") : QString()));
-    m_inputNote = note.join(QStringLiteral("，"));
+        note << QCoreApplication::translate("InputTabs", "%1 行不是域名，未查询：%2").arg(notNames.size()).arg(notNames.mid(0, 3).join(QCoreApplication::translate("InputTabs", "、")) + (notNames.size() > 3 ? QStringLiteral(" …") : QString()));
+    m_inputNote = note.join(QCoreApplication::translate("InputTabs", "，"));
 }
 
 QStringList TFrmMain::TickedTypes() const
@@ -359,7 +378,7 @@ bool TFrmMain::CheckInputs(QWidget* tab)
     if (tab == m_ui->tabCombine) {
         for (const QString& part : {m_ui->edPrefix->text(), m_ui->edSuffix->text()})
             if (!fitsDomainName(part)) {
-                ui::ShowMessage(QStringLiteral("前缀或后缀中有不能用于域名的字符：“%1”。只能用字母、数字、汉字和“-”。").arg(part));
+                ui::ShowMessage(QCoreApplication::translate("InputTabs", "前缀或后缀中有不能用于域名的字符：“%1”。只能用字母、数字、汉字和“-”。").arg(part));
                 return false;
             }
         return true;
@@ -369,11 +388,11 @@ bool TFrmMain::CheckInputs(QWidget* tab)
         const MultiName name = cleanMultiName(text, listedTypes(m_ui->clbDomainType));
         if (text.isEmpty() || (name.base.isEmpty() && name.whole.isEmpty())) {
             showDomainPrompt(m_ui->edDomain);
-            ui::ShowMessage(QStringLiteral("请先输入要查询的名称。"));
+            ui::ShowMessage(QCoreApplication::translate("InputTabs", "请先输入要查询的名称。"));
             return false;
         }
         if (TickedTypes().isEmpty() && name.whole.isEmpty()) {
-            ui::ShowMessage(QStringLiteral("请先勾选要查询的域名类型。"));
+            ui::ShowMessage(QCoreApplication::translate("InputTabs", "请先勾选要查询的域名类型。"));
             return false;
         }
         return true;
@@ -389,12 +408,12 @@ bool TFrmMain::CheckInputs(QWidget* tab)
                 bare << line;
         }
         if (!any) {
-            ui::ShowMessage(QStringLiteral("请在左边输入要查询的域名，每行一个。"));
+            ui::ShowMessage(QCoreApplication::translate("InputTabs", "请在左边输入要查询的域名，每行一个。"));
             return false;
         }
         if (!bare.isEmpty() && TickedTypes().isEmpty()) {
-            const QString named = bare.mid(0, 3).join(QStringLiteral("、")) + (bare.size() > 3 ? QStringLiteral("…") : QString());
-            ui::ShowMessage(QStringLiteral("有不带后缀的名称（%1）：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。").arg(named));
+            const QString named = bare.mid(0, 3).join(QCoreApplication::translate("InputTabs", "、")) + (bare.size() > 3 ? QStringLiteral("…") : QString());
+            ui::ShowMessage(QCoreApplication::translate("InputTabs", "有不带后缀的名称（%1）：请在“多后缀查询”页勾选要加上的域名类型，或写出完整域名。").arg(named));
             return false;
         }
     }
@@ -448,7 +467,7 @@ void TFrmMain::RestoreRunInputs(const JournalRun& run)
     const QString domain = typedDomain(m_ui->edDomain->text());
     const bool typed = differs(QStringLiteral("prefix"), m_ui->edPrefix->text()) || differs(QStringLiteral("suffix"), m_ui->edSuffix->text())
                        || differs(QStringLiteral("domain"), domain) || differs(QStringLiteral("batch"), m_ui->memImport->toPlainText());
-    if (typed && !ui::Ask(QStringLiteral("恢复这次查询的输入吗？"), QStringLiteral("恢复"), QStringLiteral("保留现有输入")))
+    if (typed && !ui::Ask(QCoreApplication::translate("InputTabs", "恢复这次查询的输入吗？"), QCoreApplication::translate("InputTabs", "恢复"), QCoreApplication::translate("InputTabs", "保留现有输入")))
         return;
     m_ui->pageInit->setCurrentWidget(tab);
     auto pick = [](QComboBox* box, const QJsonValue& v) {

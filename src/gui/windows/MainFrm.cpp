@@ -1,4 +1,5 @@
 #include "gui/windows/MainFrm.h"
+#include <QCoreApplication>
 #include "core/CrashReport.h"
 
 #include "ui_MainFrm.h"
@@ -31,6 +32,9 @@
 #include "gui/widgets/GoToRecord.h"
 #include "gui/widgets/Pump.h"
 #include "gui/widgets/Skins.h"
+#include "gui/widgets/Retranslate.h"
+#include "core/settings/Language.h"
+#include <QActionGroup>
 #include "core/text/TextRules.h"
 
 #include <QApplication>
@@ -129,10 +133,6 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_ui->centralLayout->addWidget(m_panel2);
     auto* legend = new QLabel(this);
     legend->setObjectName(QStringLiteral("stabarLegend"));
-    QStringList keys;
-    for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::TimedOut, DomainStatus::Failed, DomainStatus::BadParameter})
-        keys << QStringLiteral("<span style=\"background:%1;color:%2\">■ %3</span>").arg(QLatin1String(GridBackground), ResultLists::statusColour(st).name(), StatusText(st));
-    legend->setText(keys.join(QLatin1Char(' ')));
     legend->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never cut, in any skin's padding
     m_ui->stabar->addPermanentWidget(legend);
     m_ui->stabar->setFixedHeight(19 + 4);
@@ -141,37 +141,48 @@ TFrmMain::TFrmMain(QWidget* parent)
     popGoTo->setObjectName(QStringLiteral("popGoTo"));
     popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
     popGoTo->addSeparator();
-    popGoTo->addActions({m_ui->mLeftTop, m_ui->mLeftCenter, m_ui->mLeftBotton});
+    // Where to move the window: nine places in a submenu of their own, so that the run's own
+    // actions stay near the pointer.
+    auto* moveMenu = new QMenu(popGoTo);
+    moveMenu->setObjectName(QStringLiteral("popMoveWindow"));
+    moveMenu->addActions({m_ui->mLeftTop, m_ui->mLeftCenter, m_ui->mLeftBotton});
+    moveMenu->addSeparator();
+    moveMenu->addActions({m_ui->mCenterTop, m_ui->mCenterCenter, m_ui->mCenterBottom});
+    moveMenu->addSeparator();
+    moveMenu->addActions({m_ui->mRightTop, m_ui->mRightCenter, m_ui->mRightBottom});
+    popGoTo->addAction(ui::Tr(moveMenu->menuAction(), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "移动窗口")));
     popGoTo->addSeparator();
-    popGoTo->addActions({m_ui->mCenterTop, m_ui->mCenterCenter, m_ui->mCenterBottom});
-    popGoTo->addSeparator();
-    popGoTo->addActions({m_ui->mRightTop, m_ui->mRightCenter, m_ui->mRightBottom});
-    popGoTo->addSeparator();
-    mRetryBusy = new QAction(QStringLiteral("重新查询超时域名"), this);
+    // The menu's actions are also keys (F5, Esc, Ctrl+G): what the menu turned off for itself
+    // is on again once it closes.
+    connect(popGoTo, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : popGoTo->actions())
+            a->setEnabled(true);
+    });
+    mRetryBusy = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "重新查询超时域名"));
     mRetryBusy->setObjectName(QStringLiteral("mRetryBusy"));
     popGoTo->addAction(mRetryBusy);
     connect(mRetryBusy, &QAction::triggered, this, &TFrmMain::mRetryBusyClick);
-    mDetails = new QAction(QStringLiteral("查询注册详情"), this);
+    mDetails = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "查询注册详情"));
     mDetails->setObjectName(QStringLiteral("mDetails"));
     popGoTo->addAction(mDetails);
     connect(mDetails, &QAction::triggered, this, &TFrmMain::mDetailsClick);
     popGoTo->addAction(m_lists->soonFree());
-    auto* watchAdd = new QAction(QStringLiteral("加入关注列表"), this);
+    auto* watchAdd = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "加入关注列表"));
     watchAdd->setObjectName(QStringLiteral("mWatchAdd"));
     popGoTo->addAction(watchAdd);
     connect(watchAdd, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::mWatchAddClick));
-    auto* watchMenu = new QAction(QStringLiteral("关注列表"), this);
+    auto* watchMenu = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "关注列表"));
     watchMenu->setObjectName(QStringLiteral("menuWatch"));
     m_ui->MainMenu1->insertAction(m_ui->menuExport, watchMenu);
     connect(watchMenu, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuWatchClick));
     m_watchLink = new TWatchLink(this, watchMenu);
-    mCopyNames = new QAction(QStringLiteral("复制全部域名"), this);
+    mCopyNames = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "复制全部域名"));
     mCopyNames->setObjectName(QStringLiteral("mCopyNames"));
     popGoTo->insertAction(m_ui->GoToN, mCopyNames);
     popGoTo->insertSeparator(m_ui->GoToN);
     connect(mCopyNames, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(m_lists->shownNames()); });
     // Keys, listed in the pop-up menu.
-    auto* start = new QAction(QStringLiteral("开始查询"), this);
+    auto* start = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "开始查询"));
     start->setObjectName(QStringLiteral("mStart"));
     start->setShortcut(Qt::Key_F5);
     connect(start, &QAction::triggered, this, [this] {
@@ -180,14 +191,14 @@ TFrmMain::TFrmMain(QWidget* parent)
         QWidget* tab = m_ui->pageInit->currentWidget();
         (tab == m_ui->tabCombine ? m_ui->btnDict : tab == m_ui->tabMultiSuffix ? m_ui->btnMultiType : m_ui->sButton3)->click();
     });
-    auto* stop = new QAction(QStringLiteral("终止查询"), this);
+    auto* stop = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "终止查询"));
     stop->setObjectName(QStringLiteral("mStop"));
     stop->setShortcut(Qt::Key_Escape);
     connect(stop, &QAction::triggered, this, [this] {
         if (m_runState == RunState::Running || m_runState == RunState::Building || m_runState == RunState::ReadingZones)
             ui::Guard([this] { ToggleQuery(); });
     });
-    auto* find = new QAction(QStringLiteral("筛选"), this);
+    auto* find = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "筛选"));
     find->setObjectName(QStringLiteral("mFilter"));
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -196,13 +207,13 @@ TFrmMain::TFrmMain(QWidget* parent)
     });
     popGoTo->insertActions(m_ui->GoToN, {start, stop, find});
     for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
-        b->setToolTip(QStringLiteral("开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
+        b->setToolTip(QCoreApplication::translate("MainFrm", "开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
     addActions({start, stop, find});
     m_ui->GoToN->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_ui->menuSaveResults->setShortcut(QKeySequence::Save);
     m_ui->menuExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     addActions({m_ui->GoToN, m_ui->menuSaveResults, m_ui->menuExport});
-    auto* settings = new QAction(QStringLiteral("查询设置…"), this);
+    auto* settings = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "查询设置…"));
     settings->setObjectName(QStringLiteral("menuCheckSettings"));
     m_ui->menuSetting->insertAction(m_ui->menuUpdateServers, settings);
     connect(settings, &QAction::triggered, this, [this] {
@@ -211,11 +222,11 @@ TFrmMain::TFrmMain(QWidget* parent)
         TFrmSettings box(this);
         box.exec();
     });
-    mResume = new QAction(QStringLiteral("继续查询"), this);
+    mResume = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "继续查询"));
     mResume->setObjectName(QStringLiteral("mResume"));
     popGoTo->insertAction(mRetryBusy, mResume);
     connect(mResume, &QAction::triggered, this, &TFrmMain::mResumeClick);
-    auto* recent = new QAction(QStringLiteral("最近的查询…"), this);
+    auto* recent = ui::Tr(new QAction(this), "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "最近的查询…"));
     recent->setObjectName(QStringLiteral("mRecentRuns"));
     popGoTo->insertAction(mRetryBusy, recent);
     connect(recent, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::mRecentRunsClick));
@@ -231,6 +242,27 @@ TFrmMain::TFrmMain(QWidget* parent)
             ui::Guard([&] { menuSkinClick(value); });
         });
     }
+    // 语言 / Language: its title in both languages, so anyone finds it.
+    auto* menuLanguage = new QMenu(QStringLiteral("语言 / Language"), this);
+    menuLanguage->setObjectName(QStringLiteral("menuLanguage"));
+    auto* languages = new QActionGroup(menuLanguage);
+    const struct {
+        const char* name;
+        language::Choice choice;
+    } choices[] = {{"menuLanguageSystem", language::Choice::System},
+                   {"menuLanguageChinese", language::Choice::Chinese},
+                   {"menuLanguageEnglish", language::Choice::English}};
+    for (const auto& c : choices) {
+        QAction* a = menuLanguage->addAction(QString());
+        a->setObjectName(QLatin1String(c.name));
+        a->setCheckable(true);
+        a->setChecked(language::Configured() == c.choice);
+        languages->addAction(a);
+        const language::Choice choice = c.choice;
+        connect(a, &QAction::triggered, this, [this, choice] { ui::Guard([&] { SetLanguage(choice); }); });
+    }
+    m_ui->MainMenu1->insertMenu(m_ui->menuDictionary, menuLanguage);
+    RetranslateTexts();
     connect(m_ui->menuDictionary, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuDictionaryClick));
     connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
     connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
@@ -372,10 +404,10 @@ void TFrmMain::FormShow()
                 if (!f.isEmpty() && QFileInfo(f).absolutePath() == cwd && cwd != QCoreApplication::applicationDirPath())
                     here << QFileInfo(f).fileName();
             if (!here.isEmpty())
-                ShowStartupNote(QStringLiteral("使用当前文件夹中的 %1").arg(here.join(QStringLiteral("、"))));
+                ShowStartupNote(QCoreApplication::translate("MainFrm", "使用当前文件夹中的 %1").arg(here.join(QCoreApplication::translate("MainFrm", "、"))));
             // A crash of the last session left a report: said once, where it is.
             if (const QString report = crash::TakeLastReport(AppPaths::UserDataDir()); !report.isEmpty())
-                ShowStartupNote(QStringLiteral("上次程序意外退出，报告在 %1").arg(QDir::toNativeSeparators(report)));
+                ShowStartupNote(QCoreApplication::translate("MainFrm", "上次程序意外退出，报告在 %1").arg(QDir::toNativeSeparators(report)));
             OfferResume();
         });
     });
@@ -459,7 +491,7 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         e->ignore();
         if (m_closing)
             return; // already on its way out
-        if (!ui::Ask(QStringLiteral("查询尚未完成，关闭后可在下次启动时继续。关闭吗？"), QStringLiteral("关闭"), QStringLiteral("取消")))
+        if (!ui::Ask(QCoreApplication::translate("MainFrm", "查询尚未完成，关闭后可在下次启动时继续。关闭吗？"), QCoreApplication::translate("MainFrm", "关闭"), QCoreApplication::translate("MainFrm", "取消")))
             return;
         // Stop the build or run first; the outermost handler ends the program when it returns.
         m_closing = true;
@@ -473,8 +505,8 @@ void TFrmMain::closeEvent(QCloseEvent* e)
     const int results = m_lists->model()->size();
     if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0) {
         // Saving is what a user with unsaved results most likely wants: it is the default.
-        const int choice = ui::AskChoice(QStringLiteral("有 %1 条结果尚未保存。").arg(results),
-                                         {QStringLiteral("保存"), QStringLiteral("不保存，关闭"), QStringLiteral("取消")});
+        const int choice = ui::AskChoice(QCoreApplication::translate("MainFrm", "有 %1 条结果尚未保存。").arg(results),
+                                         {QCoreApplication::translate("MainFrm", "保存"), QCoreApplication::translate("MainFrm", "不保存，关闭"), QCoreApplication::translate("MainFrm", "取消")});
         if (choice == 0)
             menuSaveResultsClick();
         if (choice == 2 || (choice == 0 && m_unsaved)) { // cancelled, or the save was
@@ -505,6 +537,25 @@ void TFrmMain::keyPressEvent(QKeyEvent* e)
 
 void TFrmMain::contextMenuEvent(QContextMenuEvent* e)
 {
+    // Only what can be done now is offered: stop while a run goes on, the lists' actions when
+    // the list in front has rows, a re-check when names timed out.
+    const bool idle = m_runState == RunState::Idle;
+    const bool stoppable = m_runState == RunState::Running || m_runState == RunState::Building || m_runState == RunState::ReadingZones;
+    const ResultList shown = m_ui->pageDomain->currentWidget() == m_ui->tabUnRegDomain ? ResultList::Free
+                             : m_ui->pageDomain->currentWidget() == m_ui->tabBusy      ? ResultList::TimedOut
+                                                                                       : ResultList::All;
+    const bool rows = m_lists->model()->listSize(shown) > 0;
+    if (auto* a = findChild<QAction*>(QStringLiteral("mStart")))
+        a->setEnabled(idle);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mStop")))
+        a->setEnabled(stoppable);
+    for (QAction* a : {mCopyNames, mDetails, m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast})
+        a->setEnabled(rows);
+    mDetails->setEnabled(rows && idle);
+    mRetryBusy->setEnabled(idle && m_lists->model()->listSize(ResultList::TimedOut) > 0);
+    if (auto* a = findChild<QAction*>(QStringLiteral("mWatchAdd")))
+        a->setEnabled(rows);
+    // Opened where the pointer is, and kept on the screen (QMenu moves a menu that would not fit).
     popGoTo->popup(e->globalPos());
 }
 
@@ -519,12 +570,12 @@ void TFrmMain::UpdateServers(bool quiet)
 {
     if (m_serverUpdate) {
         if (!quiet)
-            ui::ShowMessage(QStringLiteral("正在更新查询服务器，请稍候。"));
+            ui::ShowMessage(QCoreApplication::translate("MainFrm", "正在更新查询服务器，请稍候。"));
         return;
     }
     // A run under way keeps the table it started with; the next run reads the new one.
     m_serverUpdate = new ServerUpdate(ServerUpdate::ConfiguredUrl(), CheckClient::ConfiguredTimeoutSeconds() * 1000, this);
-    m_ui->stabar->showMessage(QStringLiteral("正在更新查询服务器…"));
+    m_ui->stabar->showMessage(QCoreApplication::translate("MainFrm", "正在更新查询服务器…"));
     connect(m_serverUpdate, &ServerUpdate::finished, this, [this, quiet](const ServerUpdate::Result& r) {
         m_serverUpdate->deleteLater();
         m_serverUpdate = nullptr;
@@ -541,7 +592,7 @@ void TFrmMain::UpdateServers(bool quiet)
             if (ReadIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), QString()) == today)
                 return;
             WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
-            ShowStartupNote(QStringLiteral("更新查询服务器失败（无网络）"));
+            ShowStartupNote(QCoreApplication::translate("MainFrm", "更新查询服务器失败（无网络）"));
             m_panel2->setToolTip(ui::PlainTip(r.message));
             m_messages.prepend({QDateTime::currentDateTime(), r.message}); // the whole of it, in the log
             return;
@@ -593,6 +644,47 @@ void TFrmMain::menuCollectClick()
     m_collect->show();
     m_collect->raise();
     m_collect->activateWindow();
+}
+
+void TFrmMain::SetLanguage(language::Choice c)
+{
+    // Saved first: a window opened later, or the next start, speaks the same language.
+    language::SetConfigured(c);
+    language::Apply(c);
+}
+
+void TFrmMain::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        RetranslateTexts();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+void TFrmMain::RetranslateTexts()
+{
+    // What the window set itself, again in the language now in use; the lists and what the
+    // user typed stay as they are.
+    setWindowTitle(QStringLiteral("Quillmere V" QUILLMERE_VERSION));
+    if (auto* legend = findChild<QLabel*>(QStringLiteral("stabarLegend"))) {
+        QStringList keys;
+        for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::TimedOut, DomainStatus::Failed, DomainStatus::BadParameter})
+            keys << QStringLiteral("<span style=\"background:%1;color:%2\">■ %3</span>").arg(QLatin1String(GridBackground), ResultLists::statusColour(st).name(), StatusText(st));
+        legend->setText(keys.join(QLatin1Char(' ')));
+    }
+    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageSystem")))
+        a->setText(QCoreApplication::translate("MainFrm", "跟随系统"));
+    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageChinese")))
+        a->setText(QStringLiteral("中文"));
+    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageEnglish")))
+        a->setText(QStringLiteral("English"));
+    ui::RetranslateActions(this);
+    for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
+        b->setToolTip(QCoreApplication::translate("MainFrm", "开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
+    ShowRunState(m_runState != RunState::Idle);
+    m_lists->Retranslate();
+    FitBatchBox(); // captions of another length
 }
 
 void TFrmMain::ApplySkin()
@@ -680,7 +772,7 @@ void TFrmMain::menuSaveResultsClick()
     const QString file = m_lists->saveResults();
     if (file.isEmpty())
         return;
-    m_panel1->setText(QStringLiteral("已保存：") + QDir::toNativeSeparators(file));
+    m_panel1->setText(QCoreApplication::translate("MainFrm", "已保存：") + QDir::toNativeSeparators(file));
     m_panel1->setToolTip(ui::PlainTip(m_panel1->text()));
     m_unsaved = false;
 }

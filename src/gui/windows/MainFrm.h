@@ -1,8 +1,10 @@
 #pragma once
+#include "core/settings/Language.h"
 // The query workbench: builds candidate lists, runs the availability check over them and
 // shows the three result lists.
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPair>
 #include <QMainWindow>
@@ -156,9 +158,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void SetLanguage(language::Choice c);
+    void RetranslateTexts();
     void SetStayOnTop(bool on);
     void RunHandler(void (TFrmMain::*builder)());
     void SetRunState(RunState s);
@@ -198,7 +203,7 @@ private:
     QString RunDescription(const JournalRun& run) const;
     // Asks before results not saved or exported are replaced; false to leave everything.
     // `goOn` names what happens without saving ("不保存，开始").
-    bool ConsentToReplace(const QString& goOn = QStringLiteral("不保存，开始"));
+    bool ConsentToReplace(const QString& goOn = QCoreApplication::translate("MainFrm", "不保存，开始"));
     // A new run that did not start: the results it had taken aside come back as they were.
     void PutBackReplaced();
     // The inputs of the tab a run is started from, as the journal keeps them; and back.

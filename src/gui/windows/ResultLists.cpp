@@ -1,4 +1,6 @@
 #include "gui/windows/ResultLists.h"
+#include "gui/widgets/Retranslate.h"
+#include <QCoreApplication>
 
 #include "ui_MainFrm.h"
 
@@ -84,7 +86,7 @@ ResultLists::ResultLists(Ui::FrmMain* ui, QWidget* window) : QObject(window), m_
         g->sourceChanged(first + 1, INT_MAX); // the rows after a leaver moved up
     });
 
-    m_soonFree = new QAction(QStringLiteral("即将释放"), window);
+    m_soonFree = ui::Tr(new QAction(window), "ResultLists", QT_TRANSLATE_NOOP("ResultLists", "即将释放"));
     m_soonFree->setObjectName(QStringLiteral("mSoonFree"));
     m_soonFree->setCheckable(true);
     connect(m_soonFree, &QAction::toggled, this, [this](bool on) {
@@ -95,6 +97,7 @@ ResultLists::ResultLists(Ui::FrmMain* ui, QWidget* window) : QObject(window), m_
         });
     });
     buildFilterBar(window);
+    Retranslate();
 }
 
 ResultLists::~ResultLists()
@@ -130,32 +133,35 @@ void ResultLists::buildFilterBar(QWidget* window)
     row->setContentsMargins(2, 2, 2, 2);
     m_filterText = new QLineEdit(bar);
     m_filterText->setObjectName(QStringLiteral("edFilter"));
-    m_filterText->setPlaceholderText(QStringLiteral("筛选域名（Ctrl+F）"));
+    m_filterText->setPlaceholderText(QCoreApplication::translate("ResultLists", "筛选域名（Ctrl+F）"));
     m_filterText->setClearButtonEnabled(true);
     m_statusFilter = new QComboBox(bar);
     m_statusFilter->setObjectName(QStringLiteral("cbStatusFilter"));
-    m_statusFilter->addItem(QStringLiteral("全部状态"));
+    m_statusFilter->addItem(QCoreApplication::translate("ResultLists", "全部状态"));
     for (DomainStatus s : FilterStatuses)
         m_statusFilter->addItem(StatusText(s), int(s));
     // Room for the longest status and the arrow, in every skin's padding.
-    m_statusFilter->setMinimumWidth(m_statusFilter->fontMetrics().horizontalAdvance(QStringLiteral("全部状态")) + 48);
+    m_statusFilter->setMinimumWidth(m_statusFilter->fontMetrics().horizontalAdvance(QCoreApplication::translate("ResultLists", "全部状态")) + 48);
     m_lenMin = new QSpinBox(bar);
     m_lenMin->setObjectName(QStringLiteral("spLenMin"));
     m_lenMax = new QSpinBox(bar);
     m_lenMax->setObjectName(QStringLiteral("spLenMax"));
     for (QSpinBox* b : {m_lenMin, m_lenMax}) {
         b->setRange(0, 63);
-        b->setSpecialValueText(QStringLiteral("不限"));
+        b->setSpecialValueText(QCoreApplication::translate("ResultLists", "不限"));
     }
-    m_follow = new QCheckBox(QStringLiteral("跟随最新结果"), bar);
+    m_follow = new QCheckBox(QCoreApplication::translate("ResultLists", "跟随最新结果"), bar);
     m_follow->setObjectName(QStringLiteral("chkFollow"));
     m_follow->setChecked(true);
     row->addWidget(m_filterText, 3);
-    row->addWidget(new QLabel(QStringLiteral("状态："), bar));
+    m_statusLabel = new QLabel(bar);
+    row->addWidget(m_statusLabel);
     row->addWidget(m_statusFilter);
-    row->addWidget(new QLabel(QStringLiteral("长度："), bar));
+    m_lengthLabel = new QLabel(bar);
+    row->addWidget(m_lengthLabel);
     row->addWidget(m_lenMin);
-    row->addWidget(new QLabel(QStringLiteral("至"), bar));
+    m_toLabel = new QLabel(bar);
+    row->addWidget(m_toLabel);
     row->addWidget(m_lenMax);
     row->addStretch(1);
     row->addWidget(m_follow);
@@ -306,21 +312,45 @@ void ResultLists::applyViews()
     updateCaptions();
 }
 
+void ResultLists::Retranslate()
+{
+    // Every text this object set itself, in the language now in use; the rows keep theirs.
+    const QStringList headers = ResultsModel::ColumnNames();
+    for (ResultList l : Lists) {
+        StringGrid* g = grid(l);
+        for (int c = 0; c < g->ColCount(); ++c)
+            g->SetCell(c, 0, headers[c]);
+        g->viewport()->update();
+    }
+    m_filterText->setPlaceholderText(QCoreApplication::translate("ResultLists", "筛选域名（Ctrl+F）"));
+    m_statusFilter->setItemText(0, QCoreApplication::translate("ResultLists", "全部状态"));
+    for (int i = 1; i < m_statusFilter->count(); ++i)
+        m_statusFilter->setItemText(i, StatusText(DomainStatus(m_statusFilter->itemData(i).toInt())));
+    m_statusFilter->setMinimumWidth(m_statusFilter->fontMetrics().horizontalAdvance(QCoreApplication::translate("ResultLists", "全部状态")) + 48);
+    for (QSpinBox* b : {m_lenMin, m_lenMax})
+        b->setSpecialValueText(QCoreApplication::translate("ResultLists", "不限"));
+    m_statusLabel->setText(QCoreApplication::translate("ResultLists", "状态："));
+    m_lengthLabel->setText(QCoreApplication::translate("ResultLists", "长度："));
+    m_toLabel->setText(QCoreApplication::translate("ResultLists", "至"));
+    updateCaptions();
+}
+
 void ResultLists::updateCaptions()
 {
     const struct {
         ResultList list;
         QWidget* tab;
         const char* name;
-    } lists[] = {{ResultList::All, m_ui->tabAllDomain, "全部域名"},
-                 {ResultList::Free, m_ui->tabUnRegDomain, "未注册域名"},
-                 {ResultList::TimedOut, m_ui->tabBusy, "查询超时"}};
+    } lists[] = {{ResultList::All, m_ui->tabAllDomain, QT_TRANSLATE_NOOP("ResultLists", "全部域名")},
+                 {ResultList::Free, m_ui->tabUnRegDomain, QT_TRANSLATE_NOOP("ResultLists", "未注册域名")},
+                 {ResultList::TimedOut, m_ui->tabBusy, QT_TRANSLATE_NOOP("ResultLists", "查询超时")}};
     for (const auto& l : lists) {
         StringGrid* g = grid(l.list);
         const int total = m_model->listSize(l.list);
         const bool filtered = g->IsFiltered() && (m_viewFiltered || (l.list == ResultList::All && m_soonFree->isChecked()));
-        const QString caption = filtered ? QStringLiteral("%1(显示 %2 / 共 %3)").arg(QString::fromUtf8(l.name)).arg(g->model()->rowCount()).arg(total)
-                                         : QStringLiteral("%1(%2)").arg(QString::fromUtf8(l.name)).arg(total);
+        const QString name = QCoreApplication::translate("ResultLists", l.name);
+        const QString caption = filtered ? QCoreApplication::translate("ResultLists", "%1(显示 %2 / 共 %3)").arg(name).arg(g->model()->rowCount()).arg(total)
+                                         : QStringLiteral("%1(%2)").arg(name).arg(total);
         setTabCaption(m_ui->pageDomain, l.tab, caption);
     }
 }
@@ -332,7 +362,7 @@ QColor ResultLists::statusColour(DomainStatus s)
     case DomainStatus::Free: return QColor(0x7c, 0xfc, 0x00);
     case DomainStatus::TimedOut: return QColor(0xff, 0xa0, 0x40);
     case DomainStatus::Failed: return QColor(0xff, 0xa0, 0xa0);
-    case DomainStatus::BadParameter: return QColor(0xc0, 0xc0, 0xc0);
+    case DomainStatus::BadParameter: return QColor(0xd0, 0xb8, 0xff); // a light violet: grey would read as disabled
     default: return QColor(0xff, 0xff, 0x00);
     }
 }
@@ -402,21 +432,21 @@ QString ResultLists::shownNames() const
 bool ResultLists::exportFree()
 {
     if (m_model->listSize(ResultList::Free) == 0) {
-        ui::ShowMessage(QStringLiteral("没有未注册域名，请先查询！"));
+        ui::ShowMessage(QCoreApplication::translate("ResultLists", "没有未注册域名，请先查询！"));
         return false;
     }
-    return ExportGridsToExcel({m_ui->sgUReg}, QStringLiteral("未注册域名"));
+    return ExportGridsToExcel({m_ui->sgUReg}, QCoreApplication::translate("ResultLists", "未注册域名"));
 }
 
 QString ResultLists::saveResults()
 {
-    const QStringList lists = {QStringLiteral("全部域名"), QStringLiteral("未注册域名"), QStringLiteral("查询超时")};
-    const std::optional<int> which = ui::ChooseItem(QStringLiteral("保存结果"), QStringLiteral("保存哪一个列表："), lists);
+    const QStringList lists = {QCoreApplication::translate("ResultLists", "全部域名"), QCoreApplication::translate("ResultLists", "未注册域名"), QCoreApplication::translate("ResultLists", "查询超时")};
+    const std::optional<int> which = ui::ChooseItem(QCoreApplication::translate("ResultLists", "保存结果"), QCoreApplication::translate("ResultLists", "保存哪一个列表："), lists);
     if (!which)
         return {};
     const ResultList list = Lists[*which];
     if (m_model->listSize(list) == 0) {
-        ui::ShowMessage(QStringLiteral("这个列表是空的，没有可保存的结果。"));
+        ui::ShowMessage(QCoreApplication::translate("ResultLists", "这个列表是空的，没有可保存的结果。"));
         return {};
     }
     // The list's positions to write: every row, or what the filter shows when the user says so.
@@ -424,15 +454,15 @@ QString ResultLists::saveResults()
     StringGrid* g = grid(list);
     const bool filtered = g->IsFiltered() && (m_viewFiltered || (list == ResultList::All && m_soonFree->isChecked()));
     if (filtered) {
-        const int choice = ui::AskChoice(QStringLiteral("列表已筛选（显示 %1 / 共 %2）。保存哪些？").arg(g->model()->rowCount()).arg(m_model->listSize(list)),
-                                         {QStringLiteral("显示的行"), QStringLiteral("全部"), QStringLiteral("取消")});
+        const int choice = ui::AskChoice(QCoreApplication::translate("ResultLists", "列表已筛选（显示 %1 / 共 %2）。保存哪些？").arg(g->model()->rowCount()).arg(m_model->listSize(list)),
+                                         {QCoreApplication::translate("ResultLists", "显示的行"), QCoreApplication::translate("ResultLists", "全部"), QCoreApplication::translate("ResultLists", "取消")});
         if (choice == 2)
             return {};
         if (choice == 0) {
             for (int r : g->VisibleRows())
                 positions.push_back(r - 1);
             if (positions.empty()) {
-                ui::ShowMessage(QStringLiteral("筛选后没有可保存的行。"));
+                ui::ShowMessage(QCoreApplication::translate("ResultLists", "筛选后没有可保存的行。"));
                 return {};
             }
         }
@@ -441,8 +471,8 @@ QString ResultLists::saveResults()
         for (int p = 0; p < m_model->listSize(list); ++p)
             positions.push_back(p);
     const QString suggested = SuggestedFileName(lists[*which], QStringLiteral(".xlsx"));
-    const QString file = ui::SaveFileName(QStringLiteral("保存结果"), suggested,
-                                          {QStringLiteral("工作簿 (*.xlsx)"), QStringLiteral("CSV 文件 (*.csv)")});
+    const QString file = ui::SaveFileName(QCoreApplication::translate("ResultLists", "保存结果"), suggested,
+                                          {QCoreApplication::translate("ResultLists", "工作簿 (*.xlsx)"), QCoreApplication::translate("ResultLists", "CSV 文件 (*.csv)")});
     if (file.isEmpty())
         return {};
     QString error;
@@ -455,7 +485,7 @@ QString ResultLists::saveResults()
         if (!writer->Write(m_model->saveRow(list, pos)))
             break;
     if (!writer->Close() || !writer->errorText().isEmpty()) {
-        ui::ShowMessage(QStringLiteral("保存失败：%1\n%2").arg(file, writer->errorText()));
+        ui::ShowMessage(QCoreApplication::translate("ResultLists", "保存失败：%1\n%2").arg(file, writer->errorText()));
         return {};
     }
     WriteIniString(QStringLiteral("Main"), QStringLiteral("LastSaveDir"), QFileInfo(file).absolutePath());

@@ -42,6 +42,8 @@ public:
     void sortBy(StringGrid* grid, int column);
     void applyViews();
     void updateCaptions();
+    // Sets its own texts again in the language now in use (QEvent::LanguageChange).
+    void Retranslate();
     static QColor statusColour(DomainStatus s);
     // Rows (of the model) of a status, in their order.
     QList<int> rowsWith(DomainStatus s) const;
@@ -65,6 +67,9 @@ private:
     std::array<std::unique_ptr<GridSource>, 3> m_sources;
     QLineEdit* m_filterText = nullptr;
     QComboBox* m_statusFilter = nullptr;
+    class QLabel* m_statusLabel = nullptr;
+    class QLabel* m_lengthLabel = nullptr;
+    class QLabel* m_toLabel = nullptr;
     QSpinBox* m_lenMin = nullptr;
     QSpinBox* m_lenMax = nullptr;
     QCheckBox* m_follow = nullptr;

@@ -1,6 +1,7 @@
 // The run control of the main window: the query buttons, a run from its start to its end,
 // resume, re-check and details, each answer into the results model.
 #include "gui/windows/MainFrm.h"
+#include <QCoreApplication>
 
 #include "ui_MainFrm.h"
 
@@ -30,9 +31,18 @@
 
 namespace {
 const QString Main = QStringLiteral("Main");
-const QString JournalSharedText = QStringLiteral("另一个窗口正在使用查询记录：这个窗口只能查看其中的查询，不能继续。请在那个窗口中继续，或关闭它后再试。");
-const QString Idle = QStringLiteral("立刻查询");
-const QString Running = QStringLiteral("终止查询");
+QString JournalSharedText()
+{
+    return QCoreApplication::translate("RunControl", "另一个窗口正在使用查询记录：这个窗口只能查看其中的查询，不能继续。请在那个窗口中继续，或关闭它后再试。");
+}
+QString IdleCaption()
+{
+    return QCoreApplication::translate("RunControl", "立刻查询");
+}
+QString RunningCaption()
+{
+    return QCoreApplication::translate("RunControl", "终止查询");
+}
 } // namespace
 
 void TFrmMain::btnDictClick()
@@ -70,7 +80,7 @@ void TFrmMain::ShowRunState(bool running)
 {
     // Every query button says what a click does: during a run each one stops it.
     for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
-        b->setText(running ? Running : Idle);
+        b->setText(running ? RunningCaption() : IdleCaption());
 }
 
 void TFrmMain::RunHandler(void (TFrmMain::*builder)())
@@ -200,16 +210,16 @@ void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs
 {
     // A re-check counts its own rows; the free count is the whole list's, and says so.
     if (m_recheck)
-        m_panel0->setText(QStringLiteral("重新查询 %1 / %2；全部 %3 个中未注册 %4").arg(done).arg(total).arg(m_lists->model()->size()).arg(freeCount));
+        m_panel0->setText(QCoreApplication::translate("RunControl", "重新查询 %1 / %2；全部 %3 个中未注册 %4").arg(done).arg(total).arg(m_lists->model()->size()).arg(freeCount));
     else
-        m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
+        m_panel0->setText(QCoreApplication::translate("RunControl", "已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
     // The estimate rests on this session's pace: answers replayed from the journal took no time.
     const int doneNow = done - doneBefore;
     if (done < total && doneNow > 0) {
         const qint64 left = elapsedMs / doneNow * (total - done) / 1000;
-        m_panel1->setText(QStringLiteral("预计剩余 %1").arg(FormatDuration(left)));
+        m_panel1->setText(QCoreApplication::translate("RunControl", "预计剩余 %1").arg(FormatDuration(left)));
     } else if (done >= total && total > 0) {
-        m_panel1->setText(QStringLiteral("完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
+        m_panel1->setText(QCoreApplication::translate("RunControl", "完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
     } else {
         m_panel1->clear();
     }
@@ -280,7 +290,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     QString tableWarning;
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
     if (!checker) {
-        ui::ShowMessage(tableWarning.isEmpty() ? ServiceUrlHelp : tableWarning);
+        ui::ShowMessage(tableWarning.isEmpty() ? ServiceUrlHelp() : tableWarning);
         return false;
     }
     if (!tableWarning.isEmpty())
@@ -302,16 +312,16 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     CheckEngine& engine = run.engine();
     QStringList notes;
     if (!engine.dnsError().isEmpty())
-        notes << engine.dnsError() + QStringLiteral("，不做 DNS 预查");
+        notes << engine.dnsError() + QCoreApplication::translate("RunControl", "，不做 DNS 预查");
     if (!detailsOnly && !run.recording())
-        notes << QStringLiteral("未记录进度");
+        notes << QCoreApplication::translate("RunControl", "未记录进度");
     if (const QString input = std::exchange(m_inputNote, QString()); !input.isEmpty() && !resume && !inPlace && !detailsOnly)
         notes.prepend(input);
     auto showNotes = [&] {
         QStringList shown = notes;
         if (!engine.downHosts().isEmpty())
-            shown << QStringLiteral("服务器无响应，不再询问：") + engine.downHosts().join(QStringLiteral("、"));
-        ShowNote(shown.join(QStringLiteral("；")));
+            shown << QCoreApplication::translate("RunControl", "服务器无响应，不再询问：") + engine.downHosts().join(QCoreApplication::translate("RunControl", "、"));
+        ShowNote(shown.join(QCoreApplication::translate("RunControl", "；")));
     };
     showNotes();
     connect(&engine, &CheckEngine::hostDown, this, showNotes);
@@ -320,7 +330,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         showNotes();
     });
     connect(&run, &CheckRun::journalFailed, this, [&](const QString&) {
-        notes << QStringLiteral("未记录进度");
+        notes << QCoreApplication::translate("RunControl", "未记录进度");
         showNotes();
     });
 
@@ -368,7 +378,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (!run.isFinished())
         loop.exec();
     if (engine.isStopping() && run.answered() < run.total())
-        m_panel1->setText(QStringLiteral("已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
+        m_panel1->setText(QCoreApplication::translate("RunControl", "已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
     if (!detailsOnly) {
         m_unsaved = true;
         if (run.runId())
@@ -406,8 +416,8 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
     const RunState before = m_runState;
     SetRunState(RunState::Asking);
     auto back = qScopeGuard([this, before] { SetRunState(before); });
-    return ui::Ask(QStringLiteral("约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
-                   QStringLiteral("开始"), QStringLiteral("取消"));
+    return ui::Ask(QCoreApplication::translate("RunControl", "约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
+                   QCoreApplication::translate("RunControl", "开始"), QCoreApplication::translate("RunControl", "取消"));
 }
 
 void TFrmMain::CheckServerTable()
@@ -422,7 +432,7 @@ void TFrmMain::CheckServerTable()
 
 void TFrmMain::ShowStartupNote(const QString& note)
 {
-    SetNoteText(m_note.isEmpty() ? note : m_note + QStringLiteral("；") + note);
+    SetNoteText(m_note.isEmpty() ? note : m_note + QCoreApplication::translate("RunControl", "；") + note);
     m_messages.prepend({QDateTime::currentDateTime(), note});
 }
 
@@ -433,7 +443,7 @@ void TFrmMain::OfferResume()
     if (!journal || m_runState != RunState::Idle)
         return;
     if (m_journalShared) {
-        ShowStartupNote(QStringLiteral("另一个窗口正在使用进度记录：本窗口不继续它的查询"));
+        ShowStartupNote(QCoreApplication::translate("RunControl", "另一个窗口正在使用进度记录：本窗口不继续它的查询"));
         return;
     }
     const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
@@ -441,12 +451,12 @@ void TFrmMain::OfferResume()
         ShowStartupNote(journal->failure());
     if (!last)
         return;
-    const QString text = QStringLiteral("继续上次查询？（%1，已查询 %2 / %3，未注册 %4）")
+    const QString text = QCoreApplication::translate("RunControl", "继续上次查询？（%1，已查询 %2 / %3，未注册 %4）")
                              .arg(RunDescription(*last))
                              .arg(last->answered)
                              .arg(last->total)
                              .arg(last->freeCount);
-    if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("放弃"))) {
+    if (!ui::Ask(text, QCoreApplication::translate("RunControl", "继续"), QCoreApplication::translate("RunControl", "放弃"))) {
         journal->SetState(last->id, QStringLiteral("stopped"));
         return;
     }
@@ -465,7 +475,7 @@ void TFrmMain::mResumeClick()
     if (journal && m_journalShared) {
         // The window holding the journal's lock owns its runs: this one may show them, not
         // take one over.
-        ui::ShowMessage(JournalSharedText);
+        ui::ShowMessage(JournalSharedText());
         return;
     }
     std::optional<JournalRun> last =
@@ -476,15 +486,15 @@ void TFrmMain::mResumeClick()
             shown && shown->state != QLatin1String("finished") && shown->answered < shown->total)
             last = shown;
     if (!last || last->answered >= last->total) {
-        ui::ShowMessage(QStringLiteral("没有可以继续的查询。"));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "没有可以继续的查询。"));
         return;
     }
-    const QString text = QStringLiteral("继续这次查询？（%1，已查询 %2 / %3，未注册 %4）")
+    const QString text = QCoreApplication::translate("RunControl", "继续这次查询？（%1，已查询 %2 / %3，未注册 %4）")
                              .arg(RunDescription(*last))
                              .arg(last->answered)
                              .arg(last->total)
                              .arg(last->freeCount);
-    if (!ui::Ask(text, QStringLiteral("继续"), QStringLiteral("取消")))
+    if (!ui::Ask(text, QCoreApplication::translate("RunControl", "继续"), QCoreApplication::translate("RunControl", "取消")))
         return;
     // Going on with the run the lists show replaces nothing; another run replaces them.
     if ((!m_listRun || m_listRun->id != last->id) && !ConsentToReplace())
@@ -523,7 +533,7 @@ QStringList TFrmMain::PassZones(CheckRun& run)
     QEventLoop wait;
     connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
     connect(&pass, &ZonePass::progress, this, [this](const QString& file, qint64 bytes, qint64 matched) {
-        m_panel1->setText(QStringLiteral("读取区域文件 %1：已读 %2 MB，已注册 %3").arg(QFileInfo(file).fileName()).arg(bytes >> 20).arg(matched));
+        m_panel1->setText(QCoreApplication::translate("RunControl", "读取区域文件 %1：已读 %2 MB，已注册 %3").arg(QFileInfo(file).fileName()).arg(bytes >> 20).arg(matched));
     });
     pass.Start();
     if (!pass.isFinished())
@@ -535,15 +545,15 @@ QStringList TFrmMain::PassZones(CheckRun& run)
         if (!z.error.isEmpty())
             unread << z.error;
     if (!unread.isEmpty() && !pass.isStopped())
-        ui::ShowMessage(QStringLiteral("区域文件无法使用，这些域名将向注册局查询：\n") + unread.join(QLatin1Char('\n')));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "区域文件无法使用，这些域名将向注册局查询：\n") + unread.join(QLatin1Char('\n')));
     for (const ZoneScan& z : pass.scans())
         if (z.error.isEmpty())
-            notes << QStringLiteral("区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
+            notes << QCoreApplication::translate("RunControl", "区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
                          .arg(QFileInfo(z.file).fileName(), z.origin, z.serial.isEmpty() ? z.date.toString(Qt::ISODate) : z.serial)
                          .arg(z.delegations)
                          .arg(z.rows.size());
     if (pass.isStopped())
-        notes << QStringLiteral("区域文件未读完，未使用");
+        notes << QCoreApplication::translate("RunControl", "区域文件未读完，未使用");
     return notes;
 }
 
@@ -572,22 +582,22 @@ void TFrmMain::mRecentRunsClick()
     const std::shared_ptr<RunJournal> journal = Journal();
     const QList<JournalRun> runs = journal ? journal->Recent(WindowSources(), 12) : QList<JournalRun>();
     if (runs.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("还没有查询记录。"));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "还没有查询记录。"));
         return;
     }
     QStringList items;
     for (const JournalRun& r : runs) {
-        const QString state = r.state == QLatin1String("finished") ? QStringLiteral("已完成")
-                              : r.state == QLatin1String("stopped") ? QStringLiteral("已停止")
-                                                                    : QStringLiteral("中断");
-        items << QStringLiteral("%1，已查询 %2 / %3，未注册 %4，%5").arg(RunDescription(r)).arg(r.answered).arg(r.total).arg(r.freeCount).arg(state);
+        const QString state = r.state == QLatin1String("finished") ? QCoreApplication::translate("RunControl", "已完成")
+                              : r.state == QLatin1String("stopped") ? QCoreApplication::translate("RunControl", "已停止")
+                                                                    : QCoreApplication::translate("RunControl", "中断");
+        items << QCoreApplication::translate("RunControl", "%1，已查询 %2 / %3，未注册 %4，%5").arg(RunDescription(r)).arg(r.answered).arg(r.total).arg(r.freeCount).arg(state);
     }
     const std::optional<int> which =
-        ui::ChooseItem(QStringLiteral("最近的查询"),
-                       m_journalShared ? QStringLiteral("打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：")
-                                       : QStringLiteral("打开哪一次查询的结果："),
+        ui::ChooseItem(QCoreApplication::translate("RunControl", "最近的查询"),
+                       m_journalShared ? QCoreApplication::translate("RunControl", "打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：")
+                                       : QCoreApplication::translate("RunControl", "打开哪一次查询的结果："),
                        items);
-    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace(QStringLiteral("不保存，打开")))
+    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace(QCoreApplication::translate("RunControl", "不保存，打开")))
         return;
     // Its lists as the journal has them; nothing is asked until "继续查询".
     const JournalRun run = runs[*which];
@@ -605,8 +615,8 @@ void TFrmMain::mRecentRunsClick()
     m_lists->updateCaptions();
     m_listRun = run;
     m_unsaved = false; // the journal keeps them
-    m_panel0->setText(QStringLiteral("已查询 %1 / %2，未注册 %3").arg(run.answered).arg(run.total).arg(results->listSize(ResultList::Free)));
-    m_panel1->setText(QStringLiteral("查询记录：") + RunDescription(run));
+    m_panel0->setText(QCoreApplication::translate("RunControl", "已查询 %1 / %2，未注册 %3").arg(run.answered).arg(run.total).arg(results->listSize(ResultList::Free)));
+    m_panel1->setText(QCoreApplication::translate("RunControl", "查询记录：") + RunDescription(run));
 }
 
 QString TFrmMain::RunDescription(const JournalRun& run) const
@@ -616,7 +626,7 @@ QString TFrmMain::RunDescription(const JournalRun& run) const
                          : run.source == QLatin1String("multi") ? m_ui->tabMultiSuffix
                          : run.source == QLatin1String("import") ? m_ui->tabImport
                                                                  : nullptr;
-    const QString from = tab ? m_ui->pageInit->tabText(m_ui->pageInit->indexOf(tab)) : QStringLiteral("重新查询超时域名");
+    const QString from = tab ? m_ui->pageInit->tabText(m_ui->pageInit->indexOf(tab)) : QCoreApplication::translate("RunControl", "重新查询超时域名");
     const QString when = run.started > 0 ? QDateTime::fromMSecsSinceEpoch(run.started).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
     return when.isEmpty() ? from : when + QLatin1Char(' ') + from;
 }
@@ -625,7 +635,7 @@ bool TFrmMain::ConsentToReplace(const QString& goOn)
 {
     if (!m_unsaved || m_lists->model()->size() == 0)
         return true;
-    const int choice = ui::AskChoice(QStringLiteral("当前结果尚未保存。"), {QStringLiteral("保存"), goOn, QStringLiteral("取消")});
+    const int choice = ui::AskChoice(QCoreApplication::translate("RunControl", "当前结果尚未保存。"), {QCoreApplication::translate("RunControl", "保存"), goOn, QCoreApplication::translate("RunControl", "取消")});
     if (choice == 0) {
         menuSaveResultsClick();
         return !m_unsaved; // saved: go on; the save was cancelled or failed: nothing changes
@@ -665,7 +675,7 @@ void TFrmMain::mRetryBusyClick()
     for (int i : m_lists->rowsWith(DomainStatus::TimedOut))
         rows << i + 1;
     if (rows.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("没有查询超时的域名。"));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "没有查询超时的域名。"));
         return;
     }
     RunRowsInPlace(rows, false);
@@ -697,7 +707,7 @@ void TFrmMain::mDetailsClick()
     for (int i : std::as_const(picked))
         rows << i + 1;
     if (rows.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("没有已注册的域名可查询注册详情。"));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "没有已注册的域名可查询注册详情。"));
         return;
     }
     RunRowsInPlace(rows, true);
@@ -744,7 +754,7 @@ void TFrmMain::mWatchAddClick()
         known.append(WatchKnown{e.name, e.answered ? e.status : DomainStatus::NoCode, e.evidence, e.details ? *e.details : DomainDetails{}});
     }
     if (known.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("请先选择要关注的域名。"));
+        ui::ShowMessage(QCoreApplication::translate("RunControl", "请先选择要关注的域名。"));
         return;
     }
     m_watchLink->AddNames(known);
@@ -761,7 +771,7 @@ void TFrmMain::SetNoteText(const QString& text)
 
 int TFrmMain::NoteTwoLines() const
 {
-    return 2 * m_panel2->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QStringLiteral("消息 Ag")).height();
+    return 2 * m_panel2->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QCoreApplication::translate("RunControl", "消息 Ag")).height();
 }
 
 void TFrmMain::FitNote()
@@ -804,7 +814,7 @@ void TFrmMain::ShowMessageLog()
     QStringList lines;
     for (const auto& [at, text] : std::as_const(m_messages))
         lines << at.toString(QStringLiteral("HH:mm:ss  ")) + text;
-    ui::ShowLog(QStringLiteral("消息记录"), lines.isEmpty() ? QStringLiteral("这次启动以来还没有消息。") : lines.join(QLatin1Char('\n')));
+    ui::ShowLog(QCoreApplication::translate("RunControl", "消息记录"), lines.isEmpty() ? QCoreApplication::translate("RunControl", "这次启动以来还没有消息。") : lines.join(QLatin1Char('\n')));
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* e)

@@ -1,4 +1,5 @@
 #include "gui/windows/SettingsFrm.h"
+#include <QCoreApplication>
 
 #include "core/run/CheckEngine.h"
 #include "core/settings/IniHelper.h"
@@ -38,43 +39,43 @@ QString hint(const QString& text)
 TFrmSettings::TFrmSettings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSettings"));
-    setWindowTitle(QStringLiteral("查询设置"));
+    setWindowTitle(QCoreApplication::translate("SettingsFrm", "查询设置"));
     auto* form = new QFormLayout;
     m_serviceUrl = new QLineEdit(this);
     m_serviceUrl->setObjectName(QStringLiteral("edServiceUrl"));
-    m_serviceUrl->setPlaceholderText(QStringLiteral("空：直接向各注册局查询"));
-    m_timeout = spin(this, "spTimeout", 1, 600, QStringLiteral(" 秒"));
-    m_gap = spin(this, "spGap", 100, MaxServerGapMs, QStringLiteral(" 毫秒"));
+    m_serviceUrl->setPlaceholderText(QCoreApplication::translate("SettingsFrm", "空：直接向各注册局查询"));
+    m_timeout = spin(this, "spTimeout", 1, 600, QCoreApplication::translate("SettingsFrm", " 秒"));
+    m_gap = spin(this, "spGap", 100, MaxServerGapMs, QCoreApplication::translate("SettingsFrm", " 毫秒"));
     m_parallel = spin(this, "spParallel", 1, 64, QString());
-    m_dns = new QCheckBox(QStringLiteral("先查 DNS，有 NS 记录的直接记为已注册"), this);
+    m_dns = new QCheckBox(QCoreApplication::translate("SettingsFrm", "先查 DNS，有 NS 记录的直接记为已注册"), this);
     m_dns->setObjectName(QStringLiteral("chkDns"));
     m_dnsServer = new QLineEdit(this);
     m_dnsServer->setObjectName(QStringLiteral("edDnsServer"));
-    m_dnsServer->setPlaceholderText(QStringLiteral("空：系统的 DNS 服务器"));
-    m_selfTest = new QCheckBox(QStringLiteral("服务器说“未注册”前，先确认它把已注册的域名读作已注册"), this);
+    m_dnsServer->setPlaceholderText(QCoreApplication::translate("SettingsFrm", "空：系统的 DNS 服务器"));
+    m_selfTest = new QCheckBox(QCoreApplication::translate("SettingsFrm", "服务器说“未注册”前，先确认它把已注册的域名读作已注册"), this);
     m_selfTest->setObjectName(QStringLiteral("chkSelfTest"));
-    form->addRow(QStringLiteral("查询服务地址："), m_serviceUrl);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServiceUrl，http://服务器地址[:端口]；默认空")), this));
-    form->addRow(QStringLiteral("超时："), m_timeout);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServiceTimeout，1–600 秒，默认 30")), this));
-    form->addRow(QStringLiteral("同一服务器间隔："), m_gap);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServerGapMs，100–%1 毫秒，默认 600").arg(MaxServerGapMs)), this));
-    form->addRow(QStringLiteral("同时请求数："), m_parallel);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("MaxParallel，1–64，默认 16")), this));
-    form->addRow(QStringLiteral("DNS 预查："), m_dns);
-    form->addRow(QStringLiteral("DNS 服务器："), m_dnsServer);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("DnsPrecheck 默认开；DnsServer 如 1.1.1.1 或 [::1]:53，默认空")), this));
-    form->addRow(QStringLiteral("服务器自检："), m_selfTest);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("ServerSelfTest，默认开")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "查询服务地址："), m_serviceUrl);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "ServiceUrl，http://服务器地址[:端口]；默认空")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "超时："), m_timeout);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "ServiceTimeout，1–600 秒，默认 30")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "同一服务器间隔："), m_gap);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "ServerGapMs，100–%1 毫秒，默认 600").arg(MaxServerGapMs)), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "同时请求数："), m_parallel);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "MaxParallel，1–64，默认 16")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "DNS 预查："), m_dns);
+    form->addRow(QCoreApplication::translate("SettingsFrm", "DNS 服务器："), m_dnsServer);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "DnsPrecheck 默认开；DnsServer 如 1.1.1.1 或 [::1]:53，默认空")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "服务器自检："), m_selfTest);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "ServerSelfTest，默认开")), this));
     // Zone files: the names they delegate are registered and cost no request.
     m_zoneFiles = new QLineEdit(this);
     m_zoneFiles->setObjectName(QStringLiteral("edZoneFiles"));
-    m_zoneFiles->setPlaceholderText(QStringLiteral("空：不用区域文件"));
-    auto* pick = new QPushButton(QStringLiteral("添加…"), this);
+    m_zoneFiles->setPlaceholderText(QCoreApplication::translate("SettingsFrm", "空：不用区域文件"));
+    auto* pick = new QPushButton(QCoreApplication::translate("SettingsFrm", "添加…"), this);
     pick->setObjectName(QStringLiteral("btnZoneFiles"));
     connect(pick, &QPushButton::clicked, this, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("区域文件"), QString(),
-                                                                QStringLiteral("区域文件 (*.zone *.txt *.gz *.zone.gz);;所有文件 (*)"));
+        const QStringList files = QFileDialog::getOpenFileNames(this, QCoreApplication::translate("SettingsFrm", "区域文件"), QString(),
+                                                                QCoreApplication::translate("SettingsFrm", "区域文件 (*.zone *.txt *.gz *.zone.gz);;所有文件 (*)"));
         QStringList now = m_zoneFiles->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& f : files)
             if (!now.contains(f))
@@ -84,11 +85,11 @@ TFrmSettings::TFrmSettings(QWidget* parent) : QDialog(parent)
     auto* zoneRow = new QHBoxLayout;
     zoneRow->addWidget(m_zoneFiles, 1);
     zoneRow->addWidget(pick);
-    form->addRow(QStringLiteral("区域文件："), zoneRow);
-    form->addRow(QString(), new QLabel(hint(QStringLiteral("ZoneFiles，多个用 ; 分隔；其中有委派的域名记为已经注册，不再询问")), this));
+    form->addRow(QCoreApplication::translate("SettingsFrm", "区域文件："), zoneRow);
+    form->addRow(QString(), new QLabel(hint(QCoreApplication::translate("SettingsFrm", "ZoneFiles，多个用 ; 分隔；其中有委派的域名记为已经注册，不再询问")), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("保存"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("SettingsFrm", "保存"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("SettingsFrm", "取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         // A zone that cannot be read is said here, by name, not found out at the next run.
         for (const QString& f : m_zoneFiles->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {

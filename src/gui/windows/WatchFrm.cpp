@@ -1,4 +1,5 @@
 #include "gui/windows/WatchFrm.h"
+#include <QCoreApplication>
 
 #include "gui/widgets/Dialogs.h"
 
@@ -87,10 +88,10 @@ int WatchModel::columnCount(const QModelIndex& parent) const
 
 QVariant WatchModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    static const QStringList names = {QStringLiteral("域名"),     QStringLiteral("状态"),     QStringLiteral("生命周期"),
-                                      QStringLiteral("到期日期"), QStringLiteral("预计释放"), QStringLiteral("上次查询"),
-                                      QStringLiteral("下次查询"), QStringLiteral("间隔"),     QStringLiteral("最近变化"),
-                                      QStringLiteral("备注")};
+    const QStringList names = {QCoreApplication::translate("WatchFrm", "域名"),     QCoreApplication::translate("WatchFrm", "状态"),     QCoreApplication::translate("WatchFrm", "生命周期"),
+                                      QCoreApplication::translate("WatchFrm", "到期日期"), QCoreApplication::translate("WatchFrm", "预计释放"), QCoreApplication::translate("WatchFrm", "上次查询"),
+                                      QCoreApplication::translate("WatchFrm", "下次查询"), QCoreApplication::translate("WatchFrm", "间隔"),     QCoreApplication::translate("WatchFrm", "最近变化"),
+                                      QCoreApplication::translate("WatchFrm", "备注")};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < names.size())
         return names[section];
     return QAbstractTableModel::headerData(section, o, role);
@@ -123,18 +124,18 @@ QVariant WatchModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     case ColName: return e.name;
-    case ColStatus: return e.asked ? StatusText(e.status) : QStringLiteral("未查询");
+    case ColStatus: return e.asked ? StatusText(e.status) : QCoreApplication::translate("WatchFrm", "未查询");
     case ColLifecycle: return WatchLifecycleShown(e, m_today);
     case ColExpires: return DateText(e.expires);
     case ColRelease: {
         if (!e.release.isValid())
             return QString();
         const QString text = e.releaseHow + QLatin1Char(' ') + DateText(e.release);
-        return passed ? QStringLiteral("已过（%1）").arg(text) : text;
+        return passed ? QCoreApplication::translate("WatchFrm", "已过（%1）").arg(text) : text;
     }
     case ColLast: return when(e.lastAt);
     case ColNext: return when(e.nextAt);
-    case ColInterval: return e.intervalS > 0 ? QStringLiteral("每 %1 小时").arg(e.intervalS / 3600.0, 0, 'g', 3) : QString();
+    case ColInterval: return e.intervalS > 0 ? QCoreApplication::translate("WatchFrm", "每 %1 小时").arg(e.intervalS / 3600.0, 0, 'g', 3) : QString();
     case ColChanged: return when(e.changedAt);
     case ColNote: return e.note;
     }
@@ -168,7 +169,7 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     : QWidget(parent, Qt::Window), m_list(list), m_askNow(std::move(askNow))
 {
     setObjectName(QStringLiteral("FrmWatch"));
-    setWindowTitle(QStringLiteral("关注列表"));
+    setWindowTitle(QCoreApplication::translate("WatchFrm", "关注列表"));
     resize(900, 520);
     m_model = new WatchModel(list, this);
     m_proxy = new WatchProxy(this);
@@ -187,27 +188,27 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_grid->verticalHeader()->hide();
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("edWatchFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("筛选域名"));
+    m_filter->setPlaceholderText(QCoreApplication::translate("WatchFrm", "筛选域名"));
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
     m_add = new QPlainTextEdit(this);
     m_add->setObjectName(QStringLiteral("memWatchAdd"));
-    m_add->setPlaceholderText(QStringLiteral("输入或粘贴要关注的域名，每行一个"));
+    m_add->setPlaceholderText(QCoreApplication::translate("WatchFrm", "输入或粘贴要关注的域名，每行一个"));
     m_add->setMaximumHeight(70);
-    auto* add = new QPushButton(QStringLiteral("加入关注"), this);
+    auto* add = new QPushButton(QCoreApplication::translate("WatchFrm", "加入关注"), this);
     add->setObjectName(QStringLiteral("btnWatchAdd"));
-    auto* addFile = new QPushButton(QStringLiteral("从文件加入…"), this);
+    auto* addFile = new QPushButton(QCoreApplication::translate("WatchFrm", "从文件加入…"), this);
     addFile->setObjectName(QStringLiteral("btnWatchAddFile"));
-    auto* remove = new QPushButton(QStringLiteral("取消关注"), this);
+    auto* remove = new QPushButton(QCoreApplication::translate("WatchFrm", "取消关注"), this);
     remove->setObjectName(QStringLiteral("btnWatchRemove"));
-    auto* now = new QPushButton(QStringLiteral("立即查询"), this);
+    auto* now = new QPushButton(QCoreApplication::translate("WatchFrm", "立即查询"), this);
     now->setObjectName(QStringLiteral("btnWatchNow"));
     // The user's own interval for the selected names; 0 goes back to the lifecycle's.
     m_interval = new QSpinBox(this);
     m_interval->setObjectName(QStringLiteral("spWatchInterval"));
     m_interval->setRange(0, 24 * 365);
-    m_interval->setSuffix(QStringLiteral(" 小时"));
-    m_interval->setSpecialValueText(QStringLiteral("按生命周期"));
-    auto* interval = new QPushButton(QStringLiteral("设定间隔"), this);
+    m_interval->setSuffix(QCoreApplication::translate("WatchFrm", " 小时"));
+    m_interval->setSpecialValueText(QCoreApplication::translate("WatchFrm", "按生命周期"));
+    auto* interval = new QPushButton(QCoreApplication::translate("WatchFrm", "设定间隔"), this);
     interval->setObjectName(QStringLiteral("btnWatchInterval"));
     connect(interval, &QPushButton::clicked, this, [this] {
         ui::Guard([this] {
@@ -222,8 +223,8 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("memWatchHistory"));
     m_history->setReadOnly(true);
-    m_history->setPlaceholderText(QStringLiteral("选中一个域名，这里列出它的每次变化。"));
-    auto* historyLabel = new QLabel(QStringLiteral("变化记录"), this);
+    m_history->setPlaceholderText(QCoreApplication::translate("WatchFrm", "选中一个域名，这里列出它的每次变化。"));
+    auto* historyLabel = new QLabel(QCoreApplication::translate("WatchFrm", "变化记录"), this);
     historyLabel->setObjectName(QStringLiteral("lblWatchHistory"));
     historyLabel->setBuddy(m_history);
     auto* historyBox = new QWidget(this);
@@ -236,7 +237,7 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_progress->setTextFormat(Qt::PlainText);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblWatchCount"));
-    m_undo = new QPushButton(QStringLiteral("撤销取消关注"), this);
+    m_undo = new QPushButton(QCoreApplication::translate("WatchFrm", "撤销取消关注"), this);
     m_undo->setObjectName(QStringLiteral("btnWatchUndo"));
     m_undo->hide();
     connect(m_undo, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnUndoClick(); }); });
@@ -339,12 +340,12 @@ void TFrmWatch::btnAddClick()
 
 void TFrmWatch::btnAddFileClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("从文件加入"), QString(), QStringLiteral("文本文件 (*.txt *.csv);;所有文件 (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, QCoreApplication::translate("WatchFrm", "从文件加入"), QString(), QCoreApplication::translate("WatchFrm", "文本文件 (*.txt *.csv);;所有文件 (*)"));
     if (file.isEmpty())
         return;
     QFile f(file);
     if (f.size() > 64LL * 1024 * 1024 || !f.open(QIODevice::ReadOnly)) {
-        ui::ShowMessage(QStringLiteral("无法读取文件：%1").arg(file));
+        ui::ShowMessage(QCoreApplication::translate("WatchFrm", "无法读取文件：%1").arg(file));
         return;
     }
     AddLines(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')), QStringLiteral("file"));
@@ -366,11 +367,11 @@ void TFrmWatch::btnRemoveClick()
     if (withNote + followed > 0) {
         QStringList parts;
         if (withNote > 0)
-            parts << QStringLiteral("%1 个有备注").arg(withNote);
+            parts << QCoreApplication::translate("WatchFrm", "%1 个有备注").arg(withNote);
         if (followed > 0)
-            parts << QStringLiteral("%1 个有变化记录").arg(followed);
-        if (!ui::Ask(QStringLiteral("取消关注 %1 个域名？其中 ").arg(names.size()) + parts.join(QStringLiteral("、")), QStringLiteral("取消关注"),
-                     QStringLiteral("不取消")))
+            parts << QCoreApplication::translate("WatchFrm", "%1 个有变化记录").arg(followed);
+        if (!ui::Ask(QCoreApplication::translate("WatchFrm", "取消关注 %1 个域名？其中 ").arg(names.size()) + parts.join(QCoreApplication::translate("WatchFrm", "、")), QCoreApplication::translate("WatchFrm", "取消关注"),
+                     QCoreApplication::translate("WatchFrm", "不取消")))
             return;
     }
     const WatchRemoveResult r = m_list.Remove(names);
@@ -386,7 +387,7 @@ void TFrmWatch::btnUndoClick()
         return;
     const int back = m_list.Restore(*m_removed);
     SetUndo(std::nullopt);
-    const QString text = QStringLiteral("已撤销：%1 个域名回到关注列表").arg(back);
+    const QString text = QCoreApplication::translate("WatchFrm", "已撤销：%1 个域名回到关注列表").arg(back);
     ShowProgress(text);
     emit noted(text);
     Reload();
@@ -407,25 +408,25 @@ void TFrmWatch::showInterval()
             hours.insert(m_model->at(r).intervalS / 3600);
     const bool mixed = hours.size() > 1;
     m_interval->setMinimum(mixed ? -1 : 0);
-    m_interval->setSpecialValueText(mixed ? QStringLiteral("不同") : QStringLiteral("按生命周期"));
+    m_interval->setSpecialValueText(mixed ? QCoreApplication::translate("WatchFrm", "不同") : QCoreApplication::translate("WatchFrm", "按生命周期"));
     m_interval->setValue(mixed ? -1 : hours.isEmpty() ? 0 : *hours.begin());
 }
 
 void TFrmWatch::showCount()
 {
     const int shown = m_proxy->rowCount(), all = m_model->rowCount();
-    m_count->setText(m_filter->text().isEmpty() ? QString() : QStringLiteral("显示 %1 / 共 %2").arg(shown).arg(all));
+    m_count->setText(m_filter->text().isEmpty() ? QString() : QCoreApplication::translate("WatchFrm", "显示 %1 / 共 %2").arg(shown).arg(all));
 }
 
 void TFrmWatch::btnAskNowClick()
 {
     QStringList names = SelectedNames();
     if (names.isEmpty()) {
-        ui::ShowMessage(QStringLiteral("请先选择要查询的域名。"));
+        ui::ShowMessage(QCoreApplication::translate("WatchFrm", "请先选择要查询的域名。"));
         return;
     }
     if (!m_askNow || !m_askNow(names))
-        ShowProgress(QStringLiteral("正在查询，稍后再试"));
+        ShowProgress(QCoreApplication::translate("WatchFrm", "正在查询，稍后再试"));
 }
 
 void TFrmWatch::showHistory()
@@ -438,7 +439,7 @@ void TFrmWatch::showHistory()
     QStringList lines;
     const QList<WatchChange> history = m_list.History(names.front());
     for (auto it = history.rbegin(); it != history.rend(); ++it)
-        lines << QDateTime::fromMSecsSinceEpoch(it->at).toString(QStringLiteral("yyyy-MM-dd HH:mm  ")) + it->text() + QStringLiteral("  （")
-                     + it->evidence + QStringLiteral("）");
-    m_history->setPlainText(lines.isEmpty() ? QStringLiteral("还没有变化。") : lines.join(QLatin1Char('\n')));
+        lines << QDateTime::fromMSecsSinceEpoch(it->at).toString(QStringLiteral("yyyy-MM-dd HH:mm  ")) + it->text() + QCoreApplication::translate("WatchFrm", "  （")
+                     + it->evidence + QCoreApplication::translate("WatchFrm", "）");
+    m_history->setPlainText(lines.isEmpty() ? QCoreApplication::translate("WatchFrm", "还没有变化。") : lines.join(QLatin1Char('\n')));
 }

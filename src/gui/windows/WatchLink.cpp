@@ -1,4 +1,5 @@
 #include "gui/windows/WatchLink.h"
+#include <QCoreApplication>
 
 #include "core/run/CheckEngine.h"
 #include "core/settings/IniHelper.h"
@@ -16,7 +17,10 @@
 #include <QTimer>
 
 namespace {
-const QString Prefix = QStringLiteral("关注列表：");
+QString Prefix()
+{
+    return QCoreApplication::translate("WatchLink", "关注列表：");
+}
 } // namespace
 
 TWatchLink::TWatchLink(TFrmMain* main, QAction* menuEntry) : QObject(main), m_main(main), m_menuEntry(menuEntry)
@@ -30,7 +34,7 @@ TWatchLink::TWatchLink(TFrmMain* main, QAction* menuEntry) : QObject(main), m_ma
         try {
             RunRound();
         } catch (const std::exception& e) {
-            note(Prefix + WatchStoreErrorText(e)); // no box for what nobody asked for
+            note(Prefix() + WatchStoreErrorText(e)); // no box for what nobody asked for
         }
     });
     m_timer->start();
@@ -90,7 +94,7 @@ void TWatchLink::watchStore()
             m_toldUpTo = m_list->LastChangeId();
             m_watermarked = true;
         } catch (const std::exception& e) {
-            note(Prefix + WatchStoreErrorText(e));
+            note(Prefix() + WatchStoreErrorText(e));
         }
     }
     const QString db = WatchList::DefaultPath();
@@ -106,7 +110,7 @@ void TWatchLink::reloadWindow()
         if (m_window)
             m_window->Reload();
     } catch (const std::exception& e) {
-        note(Prefix + WatchStoreErrorText(e));
+        note(Prefix() + WatchStoreErrorText(e));
     }
 }
 
@@ -129,7 +133,7 @@ DesktopNotifier* TWatchLink::notifier()
         m_notifier = std::make_unique<DesktopNotifier>();
         connect(m_notifier.get(), &DesktopNotifier::activated, this, [this](const QString& name) { ui::Guard([&] { ShowWindow(name); }); });
         // No notification service: the message line says it, and 消息记录 keeps it.
-        connect(m_notifier.get(), &DesktopNotifier::notShown, this, [this](const QString&, const QString& body) { m_main->ShowNote(Prefix + body); });
+        connect(m_notifier.get(), &DesktopNotifier::notShown, this, [this](const QString&, const QString& body) { m_main->ShowNote(Prefix() + body); });
     }
     return m_notifier.get();
 }
@@ -147,23 +151,23 @@ void TWatchLink::TellNew()
                 tell(c);
         }
     } catch (const std::exception& e) {
-        note(Prefix + WatchStoreErrorText(e));
+        note(Prefix() + WatchStoreErrorText(e));
     }
 }
 
 void TWatchLink::tell(const WatchChange& c)
 {
-    notifier()->Notify(QStringLiteral("关注的域名有变化"), c.text(), c.name);
+    notifier()->Notify(QCoreApplication::translate("WatchLink", "关注的域名有变化"), c.text(), c.name);
     if (!(m_window && m_window->isVisible() && m_window->isActiveWindow()))
         ++m_unread;
     showUnread();
     if (m_window)
-        m_window->ShowProgress(Prefix + c.text());
+        m_window->ShowProgress(Prefix() + c.text());
 }
 
 void TWatchLink::showUnread()
 {
-    m_menuEntry->setText(m_unread > 0 ? QStringLiteral("关注列表（%1）").arg(m_unread) : QStringLiteral("关注列表"));
+    m_menuEntry->setText(m_unread > 0 ? QCoreApplication::translate("WatchLink", "关注列表（%1）").arg(m_unread) : QCoreApplication::translate("WatchLink", "关注列表"));
 }
 
 void TWatchLink::ShowWindow(const QString& name)
@@ -224,23 +228,23 @@ bool TWatchLink::RunRound(const QStringList& names)
     m_round = round;
     auto held = [round] {
         const int n = int(round->heldElsewhere().size());
-        return n > 0 ? QStringLiteral("；%1 个正由另一进程查询").arg(n) : QString();
+        return n > 0 ? QCoreApplication::translate("WatchLink", "；%1 个正由另一进程查询").arg(n) : QString();
     };
     connect(round, &WatchRound::progress, this, [this, held](int done, int total) {
         if (m_window)
-            m_window->ShowProgress(Prefix + QStringLiteral("已查询 %1 / %2").arg(done).arg(total) + held());
+            m_window->ShowProgress(Prefix() + QCoreApplication::translate("WatchLink", "已查询 %1 / %2").arg(done).arg(total) + held());
     });
     connect(round, &WatchRound::changed, this, [this] {
         TellNew();
         reloadWindow();
     });
     // The store failed: said, and the round goes on; the name stays due.
-    connect(round, &WatchRound::failed, this, [this](const QString& text) { note(Prefix + text); });
+    connect(round, &WatchRound::failed, this, [this](const QString& text) { note(Prefix() + text); });
     connect(round, &WatchRound::finished, this, [this, round, held] {
         m_round = nullptr;
         round->deleteLater();
         if (round->asked() == 0 && !round->heldElsewhere().isEmpty())
-            note(Prefix + held().mid(1));
+            note(Prefix() + held().mid(1));
         reloadWindow();
         emit roundFinished();
     });
