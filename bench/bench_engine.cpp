@@ -56,16 +56,17 @@ void BenchEngine()
     // type: the registry's own name, nic.<tld>, answered as registered, and two surely free
     // names), and the run measured after it keeps the free form and asks the registered name
     // again, one request more per type.
+    // The same servers for the three runs: a kept free form counts only under the same table.
+    std::vector<std::unique_ptr<LocalService>> hosts;
+    for (int i = 0; i < 20; ++i) {
+        hosts.push_back(std::make_unique<LocalService>());
+        hosts.back()->start();
+        hosts.back()->setHandler(
+            [](const QString& d, const QByteArray&) { return rdap(d.startsWith(QLatin1String("nic.")) ? 200 : 404, 50); });
+    }
     for (const int pass : {0, 1, 2}) {
         const bool selfTest = pass > 0;
-        std::vector<std::unique_ptr<LocalService>> hosts;
         QJsonObject table;
-        for (int i = 0; i < 20; ++i) {
-            hosts.push_back(std::make_unique<LocalService>());
-            hosts.back()->start();
-            hosts.back()->setHandler(
-                [](const QString& d, const QByteArray&) { return rdap(d.startsWith(QLatin1String("nic.")) ? 200 : 404, 50); });
-        }
         QStringList names;
         for (int t = 0; t < 40; ++t) {
             const QString base = hosts[size_t(t % 20)]->baseUrl().toString() + QStringLiteral("/");
