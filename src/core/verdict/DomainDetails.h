@@ -26,7 +26,7 @@ struct DomainDetails {
 };
 
 enum class Lifecycle { None, Expiring, Redemption, PendingDelete };
-constexpr int ExpiringWithinDays = 30;
+constexpr int ExpiringWithinDays = 45;
 
 // Redemption before pending delete: a name in redemption also carries "pending delete" in EPP.
 Lifecycle LifecycleOf(const DomainDetails& d, const QDate& today);

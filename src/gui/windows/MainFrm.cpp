@@ -242,27 +242,7 @@ TFrmMain::TFrmMain(QWidget* parent)
             ui::Guard([&] { menuSkinClick(value); });
         });
     }
-    // 语言 / Language: its title in both languages, so anyone finds it.
-    auto* menuLanguage = new QMenu(QStringLiteral("语言 / Language"), this);
-    menuLanguage->setObjectName(QStringLiteral("menuLanguage"));
-    auto* languages = new QActionGroup(menuLanguage);
-    const struct {
-        const char* name;
-        language::Choice choice;
-    } choices[] = {{"menuLanguageSystem", language::Choice::System},
-                   {"menuLanguageChinese", language::Choice::Chinese},
-                   {"menuLanguageEnglish", language::Choice::English}};
-    for (const auto& c : choices) {
-        QAction* a = menuLanguage->addAction(QString());
-        a->setObjectName(QLatin1String(c.name));
-        a->setCheckable(true);
-        a->setChecked(language::Configured() == c.choice);
-        languages->addAction(a);
-        const language::Choice choice = c.choice;
-        connect(a, &QAction::triggered, this, [this, choice] { ui::Guard([&] { SetLanguage(choice); }); });
-    }
-    m_ui->MainMenu1->insertMenu(m_ui->menuDictionary, menuLanguage);
-    RetranslateTexts();
+    BuildLanguageMenu();
     connect(m_ui->menuDictionary, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuDictionaryClick));
     connect(m_ui->menuCollect, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuCollectClick));
     connect(m_ui->menuExport, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::menuExportClick));
@@ -535,30 +515,6 @@ void TFrmMain::keyPressEvent(QKeyEvent* e)
     QMainWindow::keyPressEvent(e);
 }
 
-void TFrmMain::contextMenuEvent(QContextMenuEvent* e)
-{
-    // Only what can be done now is offered: stop while a run goes on, the lists' actions when
-    // the list in front has rows, a re-check when names timed out.
-    const bool idle = m_runState == RunState::Idle;
-    const bool stoppable = m_runState == RunState::Running || m_runState == RunState::Building || m_runState == RunState::ReadingZones;
-    const ResultList shown = m_ui->pageDomain->currentWidget() == m_ui->tabUnRegDomain ? ResultList::Free
-                             : m_ui->pageDomain->currentWidget() == m_ui->tabBusy      ? ResultList::TimedOut
-                                                                                       : ResultList::All;
-    const bool rows = m_lists->model()->listSize(shown) > 0;
-    if (auto* a = findChild<QAction*>(QStringLiteral("mStart")))
-        a->setEnabled(idle);
-    if (auto* a = findChild<QAction*>(QStringLiteral("mStop")))
-        a->setEnabled(stoppable);
-    for (QAction* a : {mCopyNames, mDetails, m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast})
-        a->setEnabled(rows);
-    mDetails->setEnabled(rows && idle);
-    mRetryBusy->setEnabled(idle && m_lists->model()->listSize(ResultList::TimedOut) > 0);
-    if (auto* a = findChild<QAction*>(QStringLiteral("mWatchAdd")))
-        a->setEnabled(rows);
-    // Opened where the pointer is, and kept on the screen (QMenu moves a menu that would not fit).
-    popGoTo->popup(e->globalPos());
-}
-
 // --- settings menu -------------------------------------------------------------------------------
 
 void TFrmMain::menuUpdateServersClick()
@@ -644,47 +600,6 @@ void TFrmMain::menuCollectClick()
     m_collect->show();
     m_collect->raise();
     m_collect->activateWindow();
-}
-
-void TFrmMain::SetLanguage(language::Choice c)
-{
-    // Saved first: a window opened later, or the next start, speaks the same language.
-    language::SetConfigured(c);
-    language::Apply(c);
-}
-
-void TFrmMain::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::LanguageChange) {
-        m_ui->retranslateUi(this);
-        RetranslateTexts();
-    }
-    QMainWindow::changeEvent(e);
-}
-
-void TFrmMain::RetranslateTexts()
-{
-    // What the window set itself, again in the language now in use; the lists and what the
-    // user typed stay as they are.
-    setWindowTitle(QStringLiteral("Quillmere V" QUILLMERE_VERSION));
-    if (auto* legend = findChild<QLabel*>(QStringLiteral("stabarLegend"))) {
-        QStringList keys;
-        for (DomainStatus st : {DomainStatus::Free, DomainStatus::Taken, DomainStatus::TimedOut, DomainStatus::Failed, DomainStatus::BadParameter})
-            keys << QStringLiteral("<span style=\"background:%1;color:%2\">■ %3</span>").arg(QLatin1String(GridBackground), ResultLists::statusColour(st).name(), StatusText(st));
-        legend->setText(keys.join(QLatin1Char(' ')));
-    }
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageSystem")))
-        a->setText(QCoreApplication::translate("MainFrm", "跟随系统"));
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageChinese")))
-        a->setText(QStringLiteral("中文"));
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageEnglish")))
-        a->setText(QStringLiteral("English"));
-    ui::RetranslateActions(this);
-    for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
-        b->setToolTip(QCoreApplication::translate("MainFrm", "开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
-    ShowRunState(m_runState != RunState::Idle);
-    m_lists->Retranslate();
-    FitBatchBox(); // captions of another length
 }
 
 void TFrmMain::ApplySkin()

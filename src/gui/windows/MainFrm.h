@@ -162,6 +162,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void BuildLanguageMenu();
     void SetLanguage(language::Choice c);
     void RetranslateTexts();
     void SetStayOnTop(bool on);

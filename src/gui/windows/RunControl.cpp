@@ -31,10 +31,6 @@
 
 namespace {
 const QString Main = QStringLiteral("Main");
-QString JournalSharedText()
-{
-    return QCoreApplication::translate("RunControl", "另一个窗口正在使用查询记录：这个窗口只能查看其中的查询，不能继续。请在那个窗口中继续，或关闭它后再试。");
-}
 QString IdleCaption()
 {
     return QCoreApplication::translate("RunControl", "立刻查询");
@@ -436,84 +432,6 @@ void TFrmMain::ShowStartupNote(const QString& note)
     m_messages.prepend({QDateTime::currentDateTime(), note});
 }
 
-void TFrmMain::OfferResume()
-{
-    // A run the window started that did not end (a crash, a kill, a close during the run).
-    const std::shared_ptr<RunJournal> journal = Journal();
-    if (!journal || m_runState != RunState::Idle)
-        return;
-    if (m_journalShared) {
-        ShowStartupNote(QCoreApplication::translate("RunControl", "另一个窗口正在使用进度记录：本窗口不继续它的查询"));
-        return;
-    }
-    const std::optional<JournalRun> last = journal->Latest({QStringLiteral("running")}, WindowSources());
-    if (journal->failed()) // damaged past its check: said, and nothing more is recorded
-        ShowStartupNote(journal->failure());
-    if (!last)
-        return;
-    const QString text = QCoreApplication::translate("RunControl", "继续上次查询？（%1，已查询 %2 / %3，未注册 %4）")
-                             .arg(RunDescription(*last))
-                             .arg(last->answered)
-                             .arg(last->total)
-                             .arg(last->freeCount);
-    if (!ui::Ask(text, QCoreApplication::translate("RunControl", "继续"), QCoreApplication::translate("RunControl", "放弃"))) {
-        journal->SetState(last->id, QStringLiteral("stopped"));
-        return;
-    }
-    ResumeRun(*last);
-}
-
-void TFrmMain::mResumeClick()
-{
-    if (m_runState != RunState::Idle) {
-        ToggleQuery();
-        return;
-    }
-    // The last run of the window stopped or cut short (never one another window is writing),
-    // named before anything is replaced.
-    const std::shared_ptr<RunJournal> journal = Journal();
-    if (journal && m_journalShared) {
-        // The window holding the journal's lock owns its runs: this one may show them, not
-        // take one over.
-        ui::ShowMessage(JournalSharedText());
-        return;
-    }
-    std::optional<JournalRun> last =
-        journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
-    // The run the lists show, when it did not end, before any other.
-    if (journal && m_listRun && m_listRun->state != QLatin1String("finished") && (!last || last->id != m_listRun->id))
-        if (const std::optional<JournalRun> shown = journal->Find(m_listRun->id);
-            shown && shown->state != QLatin1String("finished") && shown->answered < shown->total)
-            last = shown;
-    if (!last || last->answered >= last->total) {
-        ui::ShowMessage(QCoreApplication::translate("RunControl", "没有可以继续的查询。"));
-        return;
-    }
-    const QString text = QCoreApplication::translate("RunControl", "继续这次查询？（%1，已查询 %2 / %3，未注册 %4）")
-                             .arg(RunDescription(*last))
-                             .arg(last->answered)
-                             .arg(last->total)
-                             .arg(last->freeCount);
-    if (!ui::Ask(text, QCoreApplication::translate("RunControl", "继续"), QCoreApplication::translate("RunControl", "取消")))
-        return;
-    // Going on with the run the lists show replaces nothing; another run replaces them.
-    if ((!m_listRun || m_listRun->id != last->id) && !ConsentToReplace())
-        return;
-    ResumeRun(*last);
-}
-
-void TFrmMain::ResumeRun(const JournalRun& run)
-{
-    m_runSource = run.source;
-    m_listRun = run;
-    RunGuarded([this, run] {
-        ToggleQuery(); // a running state and empty lists
-        RestoreRunInputs(run);
-        if (!RunChecks({}, run, false))
-            PutBackReplaced();
-    });
-}
-
 QStringList TFrmMain::PassZones(CheckRun& run)
 {
     // The rows still without an answer (a resumed run has some).
@@ -573,62 +491,6 @@ void TFrmMain::LayOutRows(const QList<JournalName>& names)
             results->setRow(n.row - 1, n.name, number, n.length.toInt(), n.row);
         }
     }
-}
-
-void TFrmMain::mRecentRunsClick()
-{
-    if (m_runState != RunState::Idle)
-        return;
-    const std::shared_ptr<RunJournal> journal = Journal();
-    const QList<JournalRun> runs = journal ? journal->Recent(WindowSources(), 12) : QList<JournalRun>();
-    if (runs.isEmpty()) {
-        ui::ShowMessage(QCoreApplication::translate("RunControl", "还没有查询记录。"));
-        return;
-    }
-    QStringList items;
-    for (const JournalRun& r : runs) {
-        const QString state = r.state == QLatin1String("finished") ? QCoreApplication::translate("RunControl", "已完成")
-                              : r.state == QLatin1String("stopped") ? QCoreApplication::translate("RunControl", "已停止")
-                                                                    : QCoreApplication::translate("RunControl", "中断");
-        items << QCoreApplication::translate("RunControl", "%1，已查询 %2 / %3，未注册 %4，%5").arg(RunDescription(r)).arg(r.answered).arg(r.total).arg(r.freeCount).arg(state);
-    }
-    const std::optional<int> which =
-        ui::ChooseItem(QCoreApplication::translate("RunControl", "最近的查询"),
-                       m_journalShared ? QCoreApplication::translate("RunControl", "打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：")
-                                       : QCoreApplication::translate("RunControl", "打开哪一次查询的结果："),
-                       items);
-    if (!which || (m_listRun && m_listRun->id == runs[*which].id) || !ConsentToReplace(QCoreApplication::translate("RunControl", "不保存，打开")))
-        return;
-    // Its lists as the journal has them; nothing is asked until "继续查询".
-    const JournalRun run = runs[*which];
-    m_today = QDate::currentDate();
-    m_lists->soonFree()->setChecked(false);
-    LayOutRows(journal->Names(run.id));
-    ResultsModel* results = m_lists->model();
-    results->beginBatch();
-    for (const JournalAnswer& a : journal->Answers(run.id)) {
-        const int i = ResultLists::modelRowOf(a.row);
-        if (i >= 0 && i < results->size())
-            ApplyAnswer(a.row, results->at(i).name, a.answer, false, true, false);
-    }
-    results->endBatch();
-    m_lists->updateCaptions();
-    m_listRun = run;
-    m_unsaved = false; // the journal keeps them
-    m_panel0->setText(QCoreApplication::translate("RunControl", "已查询 %1 / %2，未注册 %3").arg(run.answered).arg(run.total).arg(results->listSize(ResultList::Free)));
-    m_panel1->setText(QCoreApplication::translate("RunControl", "查询记录：") + RunDescription(run));
-}
-
-QString TFrmMain::RunDescription(const JournalRun& run) const
-{
-    // When it started and from which tab: "2026-12-13 09:30 批量输入查询".
-    const QWidget* tab = run.source == QLatin1String("combine") ? m_ui->tabCombine
-                         : run.source == QLatin1String("multi") ? m_ui->tabMultiSuffix
-                         : run.source == QLatin1String("import") ? m_ui->tabImport
-                                                                 : nullptr;
-    const QString from = tab ? m_ui->pageInit->tabText(m_ui->pageInit->indexOf(tab)) : QCoreApplication::translate("RunControl", "重新查询超时域名");
-    const QString when = run.started > 0 ? QDateTime::fromMSecsSinceEpoch(run.started).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
-    return when.isEmpty() ? from : when + QLatin1Char(' ') + from;
 }
 
 bool TFrmMain::ConsentToReplace(const QString& goOn)
@@ -758,72 +620,4 @@ void TFrmMain::mWatchAddClick()
         return;
     }
     m_watchLink->AddNames(known);
-}
-
-// --- the message line -----------------------------------------------------------------------
-
-void TFrmMain::SetNoteText(const QString& text)
-{
-    m_note = text;
-    m_panel2->setToolTip(ui::PlainTip(text));
-    FitNote();
-}
-
-int TFrmMain::NoteTwoLines() const
-{
-    return 2 * m_panel2->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QCoreApplication::translate("RunControl", "消息 Ag")).height();
-}
-
-void TFrmMain::FitNote()
-{
-    // Two lines at most: a longer note ends in "…" (its whole text is in the tooltip and in
-    // 消息记录), never in a line cut through its middle.
-    const QFontMetrics fm = m_panel2->fontMetrics();
-    const int width = m_panel2->contentsRect().width();
-    auto tall = [&](const QString& t) { return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, t).height(); };
-    const int twoLines = NoteTwoLines();
-    auto fits = [&](const QString& t) { return tall(t) <= twoLines; };
-    QString shown = m_note;
-    if (width > 0 && !fits(m_note)) {
-        qsizetype lo = 0, hi = m_note.size();
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (fits(m_note.left(mid) + QChar(0x2026)))
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        shown = m_note.left(lo) + QChar(0x2026);
-    }
-    m_panel2->setText(shown);
-    // The layout gives the line the height its text takes, so a second line is never cut off.
-    if (width > 0) {
-        m_panel2->setMinimumHeight(std::min(tall(shown), twoLines) + m_panel2->height() - m_panel2->contentsRect().height());
-    }
-}
-
-void TFrmMain::ShowNote(const QString& text)
-{
-    SetNoteText(text);
-    if (!text.isEmpty() && (m_messages.isEmpty() || m_messages.front().second != text))
-        m_messages.prepend({QDateTime::currentDateTime(), text});
-}
-
-void TFrmMain::ShowMessageLog()
-{
-    QStringList lines;
-    for (const auto& [at, text] : std::as_const(m_messages))
-        lines << at.toString(QStringLiteral("HH:mm:ss  ")) + text;
-    ui::ShowLog(QCoreApplication::translate("RunControl", "消息记录"), lines.isEmpty() ? QCoreApplication::translate("RunControl", "这次启动以来还没有消息。") : lines.join(QLatin1Char('\n')));
-}
-
-bool TFrmMain::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == m_panel2 && e->type() == QEvent::MouseButtonRelease) {
-        ui::Guard([this] { ShowMessageLog(); });
-        return true;
-    }
-    if (watched == m_panel2 && e->type() == QEvent::Resize)
-        FitNote();
-    return QMainWindow::eventFilter(watched, e);
 }
