@@ -14,6 +14,7 @@
 #include "core/watch/WatchList.h"
 #include "app/Application.h"
 #include "core/settings/IniHelper.h"
+#include "core/settings/Language.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/AppTest.h"
 #include "gui/widgets/Dialogs.h"
@@ -23,6 +24,7 @@
 #include "core/settings/AppPaths.h"
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QImage>
@@ -455,92 +457,100 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
     w->watchList()->Add({QStringLiteral("wwwwwatched.com")}, QStringLiteral("window"), 0);
     QCoreApplication::processEvents();
 
-    for (int s = 0; s < ui::SkinCount; ++s) {
-        const ui::SkinInfo& skin = ui::Skins()[s];
-        w->menuSkinClick(skin.value);
-        for (int tab = 0; tab < f()->pageInit->count(); ++tab) {
-            f()->pageInit->setCurrentIndex(tab);
-            QCoreApplication::processEvents();
-            const QWidget* page = f()->pageInit->currentWidget();
-            for (QWidget* c : w->findChildren<QWidget*>()) {
-                if (!c->isVisible() || !(qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c)))
-                    continue;
-                if (c->objectName() == QLatin1String("stabarPanel2")) // the message line elides by design
-                    continue;
-                const QString where = QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(skin.name), c->objectName(),
-                                                                           c->property("text").toString());
-                EXPECT_GE(c->width(), c->sizeHint().width()) << qPrintable(where);
-                EXPECT_GE(c->height(), std::min(c->sizeHint().height(), 25)) << qPrintable(where);
-                if (c->parentWidget() == page) {
-                    EXPECT_TRUE(page->rect().contains(c->geometry())) << qPrintable(where) << " lies outside its tab";
+    // In both languages: an English caption is longer than its Chinese one.
+    const auto chineseAgain = qScopeGuard([] { language::Apply(language::Choice::Chinese); });
+    for (const language::Choice lang : {language::Choice::Chinese, language::Choice::English}) {
+        language::Apply(lang);
+        QCoreApplication::processEvents();
+        for (int s = 0; s < ui::SkinCount; ++s) {
+            ui::SkinInfo skin = ui::Skins()[s];
+            const std::string skinName = std::string(skin.name) + (lang == language::Choice::English ? " (English)" : "");
+            skin.name = skinName.c_str();
+            w->menuSkinClick(skin.value);
+            for (int tab = 0; tab < f()->pageInit->count(); ++tab) {
+                f()->pageInit->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                const QWidget* page = f()->pageInit->currentWidget();
+                for (QWidget* c : w->findChildren<QWidget*>()) {
+                    if (!c->isVisible() || !(qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c)))
+                        continue;
+                    if (c->objectName() == QLatin1String("stabarPanel2")) // the message line elides by design
+                        continue;
+                    const QString where = QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(skin.name), c->objectName(),
+                                                                               c->property("text").toString());
+                    EXPECT_GE(c->width(), c->sizeHint().width()) << qPrintable(where);
+                    EXPECT_GE(c->height(), std::min(c->sizeHint().height(), 25)) << qPrintable(where);
+                    if (c->parentWidget() == page) {
+                        EXPECT_TRUE(page->rect().contains(c->geometry())) << qPrintable(where) << " lies outside its tab";
+                    }
+                    if (qobject_cast<QPushButton*>(c) && c->parentWidget() == page) {
+                        const QImage img = c->grab().toImage();
+                        EXPECT_GE(textContrast(img, img.rect().adjusted(3, 3, -3, -3)), 4.5) << qPrintable(where);
+                    }
                 }
-                if (qobject_cast<QPushButton*>(c) && c->parentWidget() == page) {
-                    const QImage img = c->grab().toImage();
-                    EXPECT_GE(textContrast(img, img.rect().adjusted(3, 3, -3, -3)), 4.5) << qPrintable(where);
-                }
+                QTabBar* bar = f()->pageInit->tabBar();
+                const QImage img = bar->grab().toImage();
+                EXPECT_GE(textContrast(img, bar->tabRect(tab).adjusted(3, 3, -3, -1)), 4.5) << skin.name << " current tab " << tab;
             }
-            QTabBar* bar = f()->pageInit->tabBar();
-            const QImage img = bar->grab().toImage();
-            EXPECT_GE(textContrast(img, bar->tabRect(tab).adjusted(3, 3, -3, -1)), 4.5) << skin.name << " current tab " << tab;
-        }
 
-        // The type list: an item plain, current and selected, current only.
-        CheckListBox* types = f()->clbDomainType;
-        f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
-        types->setFocus();
-        for (int state = 0; state < 3; ++state) {
-            types->clearSelection();
-            types->setCurrentRow(state == 0 ? 1 : 0, state == 1 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+            // The type list: an item plain, current and selected, current only.
+            CheckListBox* types = f()->clbDomainType;
+            f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
+            types->setFocus();
+            for (int state = 0; state < 3; ++state) {
+                types->clearSelection();
+                types->setCurrentRow(state == 0 ? 1 : 0, state == 1 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+                QCoreApplication::processEvents();
+                const QImage img = types->viewport()->grab().toImage();
+                const QRect item = types->visualItemRect(types->item(0)).intersected(img.rect());
+                EXPECT_GE(textContrast(img, item), 4.5) << skin.name << " type list, state " << state;
+            }
+
+            // The results: every status's colour, a selected row and the current cell.
+            StringGrid* g = f()->sgAll;
+            g->clearSelection();
+            g->setCurrentIndex({});
             QCoreApplication::processEvents();
-            const QImage img = types->viewport()->grab().toImage();
-            const QRect item = types->visualItemRect(types->item(0)).intersected(img.rect());
-            EXPECT_GE(textContrast(img, item), 4.5) << skin.name << " type list, state " << state;
-        }
+            QImage img = g->viewport()->grab().toImage();
+            for (int r = 1; r <= 6; ++r) {
+                const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
+                EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << " result row " << r;
+            }
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(2, 1));
+            g->selectionModel()->select(g->model()->index(3, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QCoreApplication::processEvents();
+            img = g->viewport()->grab().toImage();
+            for (int r : {2, 3}) {
+                const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
+                EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << (r == 2 ? " current cell" : " selected row");
+            }
 
-        // The results: every status's colour, a selected row and the current cell.
-        StringGrid* g = f()->sgAll;
-        g->clearSelection();
-        g->setCurrentIndex({});
-        QCoreApplication::processEvents();
-        QImage img = g->viewport()->grab().toImage();
-        for (int r = 1; r <= 6; ++r) {
-            const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
-            EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << " result row " << r;
+            // The watch window: its buttons fit and read, its grid and header follow the skin.
+            w->menuWatchClick();
+            TFrmWatch* watch = w->watchWindow();
+            ASSERT_TRUE(watch);
+            QCoreApplication::processEvents();
+            for (QPushButton* b : watch->findChildren<QPushButton*>()) {
+                if (!b->isVisible())
+                    continue;
+                EXPECT_GE(b->width(), b->sizeHint().width()) << skin.name << " watch " << b->text().toStdString();
+                const QImage shot = b->grab().toImage();
+                EXPECT_GE(textContrast(shot, shot.rect().adjusted(3, 3, -3, -3)), 4.5) << skin.name << " watch " << b->text().toStdString();
+            }
+            auto* wg = watch->findChild<QTableView*>(QStringLiteral("sgWatch"));
+            wg->clearSelection();
+            QCoreApplication::processEvents();
+            img = wg->viewport()->grab().toImage();
+            EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch row";
+            wg->selectRow(0);
+            QCoreApplication::processEvents();
+            img = wg->viewport()->grab().toImage();
+            EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch selected row";
+            const QImage header = wg->horizontalHeader()->grab().toImage();
+            EXPECT_GE(textContrast(header, header.rect().adjusted(2, 2, -2, -2)), 4.5) << skin.name << " watch header";
+            watch->hide();
         }
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(2, 1));
-        g->selectionModel()->select(g->model()->index(3, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QCoreApplication::processEvents();
-        img = g->viewport()->grab().toImage();
-        for (int r : {2, 3}) {
-            const QRect cell = g->visualRect(g->model()->index(r, 1)).intersected(img.rect());
-            EXPECT_GE(textContrast(img, cell), 4.5) << skin.name << (r == 2 ? " current cell" : " selected row");
-        }
-
-        // The watch window: its buttons fit and read, its grid and header follow the skin.
-        w->menuWatchClick();
-        TFrmWatch* watch = w->watchWindow();
-        ASSERT_TRUE(watch);
-        QCoreApplication::processEvents();
-        for (QPushButton* b : watch->findChildren<QPushButton*>()) {
-            if (!b->isVisible())
-                continue;
-            EXPECT_GE(b->width(), b->sizeHint().width()) << skin.name << " watch " << b->text().toStdString();
-            const QImage shot = b->grab().toImage();
-            EXPECT_GE(textContrast(shot, shot.rect().adjusted(3, 3, -3, -3)), 4.5) << skin.name << " watch " << b->text().toStdString();
-        }
-        auto* wg = watch->findChild<QTableView*>(QStringLiteral("sgWatch"));
-        wg->clearSelection();
-        QCoreApplication::processEvents();
-        img = wg->viewport()->grab().toImage();
-        EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch row";
-        wg->selectRow(0);
-        QCoreApplication::processEvents();
-        img = wg->viewport()->grab().toImage();
-        EXPECT_GE(textContrast(img, wg->visualRect(wg->model()->index(0, 0)).intersected(img.rect())), 4.5) << skin.name << " watch selected row";
-        const QImage header = wg->horizontalHeader()->grab().toImage();
-        EXPECT_GE(textContrast(header, header.rect().adjusted(2, 2, -2, -2)), 4.5) << skin.name << " watch header";
-        watch->hide();
     }
 }
 } // namespace

@@ -1186,139 +1186,154 @@ quillmere.com.cn</translation>
 <context>
     <name>MainFrm</name>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="150"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="153"/>
+        <source>移动窗口</source>
+        <translation>Move window</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="161"/>
         <source>重新查询超时域名</source>
         <translation>Recheck timed-out names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="154"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="165"/>
         <source>查询注册详情</source>
         <translation>Look up registration details</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="159"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="170"/>
         <source>加入关注列表</source>
         <translation>Add to watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="163"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="174"/>
         <source>关注列表</source>
         <translation>Watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="168"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="179"/>
         <source>复制全部域名</source>
         <translation>Copy all names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="174"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="185"/>
         <source>开始查询</source>
         <translation>Start check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="183"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="194"/>
         <source>终止查询</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="190"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="201"/>
         <source>筛选</source>
         <translation>Filter</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="199"/>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="654"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="210"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="154"/>
         <source>开始查询（F5 或 Enter），查询中再按一次终止（Esc）</source>
         <translation>Start checking (F5 or Enter); press again while running to stop (Esc)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="205"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="216"/>
         <source>查询设置…</source>
         <translation>Check settings…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="214"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="225"/>
         <source>继续查询</source>
         <translation>Resume</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="218"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="229"/>
         <source>最近的查询…</source>
         <translation>Recent runs…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="396"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="270"/>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="271"/>
+        <source>常用</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="388"/>
         <source>使用当前文件夹中的 %1</source>
         <translation>Using %1 from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="396"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="388"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="399"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="391"/>
         <source>上次程序意外退出，报告在 %1</source>
         <translation>The program quit unexpectedly last time; crash report at %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="483"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
         <source>查询尚未完成，关闭后可在下次启动时继续。关闭吗？</source>
         <translation>The check is not finished. If you close now, you can resume it at next start. Close?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="483"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="483"/>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="498"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="496"/>
         <source>有 %1 条结果尚未保存。</source>
         <translation>%1 results have not been saved.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="498"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="498"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
         <source>不保存，关闭</source>
         <translation>Close without saving</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="543"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
         <source>正在更新查询服务器，请稍候。</source>
         <translation>Updating servers, please wait.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="548"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="542"/>
         <source>正在更新查询服务器…</source>
         <translation>Updating servers…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="565"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="559"/>
         <source>更新查询服务器失败（无网络）</source>
         <translation>Server update failed (no network)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="647"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="144"/>
         <source>跟随系统</source>
         <translation>System default</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="745"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="698"/>
         <source>已保存：</source>
         <translation>Saved: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.h" line="206"/>
+        <location filename="../src/gui/windows/MainFrm.h" line="207"/>
         <source>不保存，开始</source>
         <translation>Start without saving</translation>
     </message>
@@ -1485,32 +1500,32 @@ No usable server table; registries cannot be queried.</translation>
         <translation>IGO acronym</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="101"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="107"/>
         <source>文件过大</source>
         <translation>File too large</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="130"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="136"/>
         <source>特殊用途的域名类型 .%1，不能注册</source>
         <translation>Special-use TLD .%1, cannot be registered</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="140"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="146"/>
         <source>注册局保留（ICANN 保护名称：%1）</source>
         <translation>Reserved by registry (ICANN-protected name: %1)</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="142"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="148"/>
         <source>ICANN 临时保护的%1</source>
         <translation>%1, temporarily protected by ICANN</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="144"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="150"/>
         <source>两字符名称</source>
         <translation>Two-character name</translation>
     </message>
     <message>
-        <location filename="../src/core/verdict/ReservedNames.cpp" line="146"/>
+        <location filename="../src/core/verdict/ReservedNames.cpp" line="152"/>
         <source>国家或地区名称</source>
         <translation>Country or territory name</translation>
     </message>
@@ -1789,235 +1804,235 @@ Registration details not found: </translation>
 <context>
     <name>RunControl</name>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="36"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="35"/>
         <source>另一个窗口正在使用查询记录：这个窗口只能查看其中的查询，不能继续。请在那个窗口中继续，或关闭它后再试。</source>
         <translation>Another window is using the run history: this window can only view its runs, not resume them. Resume in that window, or close it and try again.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="40"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="36"/>
         <source>立刻查询</source>
         <translation>Check now</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="44"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="40"/>
         <source>终止查询</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="213"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="209"/>
         <source>重新查询 %1 / %2；全部 %3 个中未注册 %4</source>
         <translation>Rechecked %1 / %2; %4 of %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="215"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="618"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="211"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="157"/>
         <source>已查询 %1 / %2，未注册 %3</source>
         <translation>Checked %1 / %2, %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="220"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="216"/>
         <source>预计剩余 %1</source>
         <translation>About %1 left</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="222"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="218"/>
         <source>完成，用时 %1</source>
         <translation>Done in %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="315"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="311"/>
         <source>，不做 DNS 预查</source>
         <translation>, no DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="317"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="333"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="313"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="329"/>
         <source>未记录进度</source>
         <translation>Progress not recorded</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="323"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="319"/>
         <source>服务器无响应，不再询问：</source>
         <translation>Servers not responding, no longer asked: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="323"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="319"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="324"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="435"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="320"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="431"/>
         <source>；</source>
         <translation>; </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="381"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="377"/>
         <source>已停止，用时 %1</source>
         <translation>Stopped after %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="419"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="415"/>
         <source>约 %1 个域名，预计 %2。开始吗？</source>
         <translation>About %1 names, estimated %2. Start?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="420"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="416"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="420"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="497"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="638"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="416"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="97"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="446"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="46"/>
         <source>另一个窗口正在使用进度记录：本窗口不继续它的查询</source>
         <translation>Another window is using the run history: its runs are not resumed in this window</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="454"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="54"/>
         <source>继续上次查询？（%1，已查询 %2 / %3，未注册 %4）</source>
         <translation>Resume the last run? (%1, checked %2 / %3, %4 available)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="459"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="497"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="59"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="97"/>
         <source>继续</source>
         <translation>Resume</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="459"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="59"/>
         <source>放弃</source>
         <translation>Discard</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="489"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="89"/>
         <source>没有可以继续的查询。</source>
         <translation>No run to resume.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="492"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="92"/>
         <source>继续这次查询？（%1，已查询 %2 / %3，未注册 %4）</source>
         <translation>Resume this run? (%1, checked %2 / %3, %4 available)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="536"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="454"/>
         <source>读取区域文件 %1：已读 %2 MB，已注册 %3</source>
         <translation>Reading zone file %1: %2 MB read, %3 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="548"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="466"/>
         <source>区域文件无法使用，这些域名将向注册局查询：
 </source>
         <translation>Zone files could not be used; these names will be checked with the registries:
 </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="551"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="469"/>
         <source>区域文件 %1（%2，%3，%4 个委派）：%5 个已注册</source>
         <translation>Zone file %1 (%2, %3, %4 delegations): %5 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="556"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="474"/>
         <source>区域文件未读完，未使用</source>
         <translation>Zone files not fully read, not used</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="585"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="124"/>
         <source>还没有查询记录。</source>
         <translation>No run history yet.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="590"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="129"/>
         <source>已完成</source>
         <translation>Finished</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="591"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="130"/>
         <source>已停止</source>
         <translation>Stopped</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="592"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="131"/>
         <source>中断</source>
         <translation>Interrupted</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="593"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="132"/>
         <source>%1，已查询 %2 / %3，未注册 %4，%5</source>
         <translation>%1, checked %2 / %3, %4 available, %5</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="596"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="135"/>
         <source>最近的查询</source>
         <translation>Recent runs</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="597"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="136"/>
         <source>打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：</source>
         <translation>Choose a run to open (another window is using the run history: view only, no resuming): </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="598"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="137"/>
         <source>打开哪一次查询的结果：</source>
         <translation>Choose a run to open: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="600"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="139"/>
         <source>不保存，打开</source>
         <translation>Open without saving</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="619"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="158"/>
         <source>查询记录：</source>
         <translation>Run history: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="629"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="168"/>
         <source>重新查询超时域名</source>
         <translation>Recheck timed-out names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="638"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
         <source>当前结果尚未保存。</source>
         <translation>The current results have not been saved.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="638"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="678"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="540"/>
         <source>没有查询超时的域名。</source>
         <translation>No timed-out names.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="710"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="572"/>
         <source>没有已注册的域名可查询注册详情。</source>
         <translation>No registered names to look up details for.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="757"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="619"/>
         <source>请先选择要关注的域名。</source>
         <translation>Select the names to watch first.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="774"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="43"/>
         <source>消息 Ag</source>
         <translation>Message Ag</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="817"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="86"/>
         <source>消息记录</source>
         <translation>Message log</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="817"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="86"/>
         <source>这次启动以来还没有消息。</source>
         <translation>No messages since the program started.</translation>
     </message>

@@ -81,7 +81,13 @@ bool ReservedNames::LoadJson(const QByteArray& json, QString* error)
         for (const char* part : {"labels", "a_label_only"}) {
             const QJsonObject names = list.value(QLatin1String(part)).toObject();
             for (auto it = names.begin(); it != names.end(); ++it) {
-                const QString ace = DomainName::Of(it.key()).ascii();
+                // Most labels are plain ASCII: only an IDN label needs the IDNA conversion,
+                // which would cost thousands of calls at every start.
+                const QString key = it.key().trimmed();
+                bool ascii = true;
+                for (QChar ch : key)
+                    ascii = ascii && ch.unicode() < 128;
+                const QString ace = ascii ? key.toLower() : DomainName::Of(key).ascii();
                 if (ace.isEmpty() || ace.contains(QLatin1Char('.')))
                     continue;
                 // "Red Cross (Chinese)" says "Red Cross"; an acronym says itself.

@@ -115,8 +115,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     // Panels show text from servers and files: as the text it is, never as markup.
     m_panel0->setTextFormat(Qt::PlainText);
     m_panel1->setTextFormat(Qt::PlainText);
-    m_panel0->setMinimumWidth(220); // with the legend whole, even at the narrowest window
-    m_panel1->setMinimumWidth(150);
+    m_panel0->setMinimumWidth(170); // with the legend whole, even at the narrowest window
+    m_panel1->setMinimumWidth(105);
     m_ui->stabar->addWidget(m_panel0);
     m_ui->stabar->addWidget(m_panel1);
     // What a run should keep in view: a DNS set-up error, servers given up.
@@ -267,15 +267,16 @@ TFrmMain::TFrmMain(QWidget* parent)
         const char* name;
         const char* text;
         QStringList types;
-    } ticks[] = {{"btnTickAll", "全选", {}},
-                 {"btnTickCommon", "常用", {QStringLiteral(".com"), QStringLiteral(".net"), QStringLiteral(".org"), QStringLiteral(".cn"),
+    } ticks[] = {{"btnTickAll", QT_TRANSLATE_NOOP("MainFrm", "全选"), {}},
+                 {"btnTickCommon", QT_TRANSLATE_NOOP("MainFrm", "常用"), {QStringLiteral(".com"), QStringLiteral(".net"), QStringLiteral(".org"), QStringLiteral(".cn"),
                                          QStringLiteral(".com.cn"), QStringLiteral(".io"), QStringLiteral(".co"), QStringLiteral(".ai"),
                                          QStringLiteral(".app"), QStringLiteral(".xyz")}}};
-    for (QWidget* b : {m_ui->btnMultiType, m_ui->btnCleanCheckListBox, m_ui->sButton2})
+    for (QWidget* b : {m_ui->btnMultiType, m_ui->btnCleanCheckListBox, m_ui->sButton2, m_ui->btnDict, m_ui->sButton3})
         b->setProperty("designWidth", b->width());
     int tickX = m_ui->sButton2->geometry().right() + 6;
     for (const auto& t : ticks) {
-        auto* b = new QPushButton(QString::fromUtf8(t.text), m_ui->tabMultiSuffix);
+        auto* b = new QPushButton(QCoreApplication::translate("MainFrm", t.text), m_ui->tabMultiSuffix);
+        b->setProperty("trSource", QByteArray(t.text)); // set again when the language changes
         b->setObjectName(QLatin1String(t.name));
         b->setGeometry(tickX, m_ui->sButton2->y(), 50, m_ui->sButton2->height());
         b->setProperty("designWidth", 50);
@@ -440,6 +441,13 @@ void TFrmMain::FitBatchBox()
                  {m_ui->sLabel7, 453}, {m_ui->cbDomainType, m_comboTypeX}, {m_ui->btnDict, m_btnDictX}};
     for (const auto& r : right)
         r.w->move(r.x + grow, r.w->y());
+    // The query buttons of the other two tabs keep their whole caption in any language, within
+    // their tab.
+    for (QWidget* b : {static_cast<QWidget*>(m_ui->btnDict), static_cast<QWidget*>(m_ui->sButton3)}) {
+        const int w = std::max(b->property("designWidth").toInt(), b->sizeHint().width());
+        const int right = b->parentWidget()->width() - 3;
+        b->setGeometry(std::max(0, std::min(b->x(), right - w)), b->y(), w, b->height());
+    }
     FitMultiSuffixRow();
 }
 

@@ -147,6 +147,9 @@ void TFrmMain::RetranslateTexts()
     if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageEnglish")))
         a->setText(QStringLiteral("English"));
     ui::RetranslateActions(this);
+    for (auto* b : findChildren<QPushButton*>())
+        if (const QByteArray source = b->property("trSource").toByteArray(); !source.isEmpty())
+            b->setText(QCoreApplication::translate("MainFrm", source.constData()));
     for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
         b->setToolTip(QCoreApplication::translate("MainFrm", "开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
     ShowRunState(m_runState != RunState::Idle);
