@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QImage>
@@ -611,4 +613,48 @@ TEST_F(MainWindow, TheLanguageChangesAtOnceAndKeepsTheLists)
     EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("尚未注册"));
     EXPECT_TRUE(legend->text().contains(QStringLiteral("尚未注册")));
     EXPECT_EQ(ReadIniString(QStringLiteral("Main"), QStringLiteral("Language"), {}), QStringLiteral("zh"));
+}
+
+// The right-click menu offers what can be done now, by what the list in front holds; once it
+// closes, its actions work again as keys (F5, Esc, Ctrl+G).
+TEST_F(MainWindow, TheRightClickMenuOffersWhatCanBeDoneNow)
+{
+    TFrmMain* w = start();
+    ResultsModel* m = w->lists()->model();
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("popGoTo"));
+    ASSERT_TRUE(menu);
+    auto on = [&](const char* name) {
+        auto* a = w->findChild<QAction*>(QLatin1String(name));
+        return a && a->isEnabled();
+    };
+    const struct {
+        const char* what;
+        DomainStatus add; // NoCode: nothing
+        bool start, stop, copy, details, retry, move;
+    } cases[] = {
+        {"empty lists", DomainStatus::NoCode, true, false, false, false, false, true},
+        {"a free row", DomainStatus::Free, true, false, true, true, false, true},
+        {"and a timed-out row", DomainStatus::TimedOut, true, false, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        if (c.add != DomainStatus::NoCode)
+            m->apply(m->append(QStringLiteral("row%1.com").arg(m->size()), m->size() + 1), CheckAnswer::Restored(c.add, {}),
+                     ResultsModel::Answer::Run, QDate::currentDate());
+        QCoreApplication::processEvents();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(w, &e);
+        EXPECT_EQ(on("mStart"), c.start) << c.what;
+        EXPECT_EQ(on("mStop"), c.stop) << c.what;
+        EXPECT_EQ(on("mCopyNames"), c.copy) << c.what;
+        EXPECT_EQ(on("mDetails"), c.details) << c.what;
+        EXPECT_EQ(on("mRetryBusy"), c.retry) << c.what;
+        EXPECT_EQ(on("mLeftTop"), c.move) << c.what;
+        menu->hide();
+        QCoreApplication::processEvents();
+        for (QAction* a : menu->actions())
+            EXPECT_TRUE(a->isEnabled()) << c.what << ": " << a->objectName().toStdString() << " after the menu closed";
+    }
+    // The nine places to move the window are one submenu, not nine items of this one.
+    EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("popMoveWindow")));
+    EXPECT_FALSE(menu->actions().contains(w->findChild<QAction*>(QStringLiteral("mLeftTop"))));
 }
