@@ -47,6 +47,15 @@ const Fact S200 = f(From::Service, Says::Unreadable, "200");
 const Fact Contract = f(From::Reserved, Says::Reserved, "注册局保留（ICANN 注册局协议附件 5）");
 const Fact Maybe = f(From::Reserved, Says::MaybeReserved, "两字符名称");
 const Fact BadInput = f(From::Input, Says::BadName, "不是有效的域名");
+
+// What the lists of reserved names say of a name: nothing, or exactly one fact.
+std::optional<Fact> saidOf(const ReservedNames& lists, const char* name)
+{
+    std::vector<Fact> facts;
+    lists.AddFacts(QString::fromUtf8(name), facts);
+    EXPECT_LE(facts.size(), 1u) << name;
+    return facts.empty() ? std::nullopt : std::optional<Fact>(facts.front());
+}
 } // namespace
 
 TEST(VerdictRule, EverySourceAgainstEveryOther)
@@ -186,14 +195,11 @@ TEST(ReservedNamesList, ShippedListMarksTheContractsNames)
         {"x.test", Says::BadName},       {"a.localhost", Says::BadName},   {"x.onion", Says::BadName},
     };
     for (const auto& c : cases) {
-        std::vector<Fact> facts;
-        lists.AddFacts(QString::fromUtf8(c.name), facts);
-        if (!c.says) {
-            EXPECT_TRUE(facts.empty()) << c.name;
-            continue;
+        const std::optional<Fact> f = saidOf(lists, c.name);
+        ASSERT_EQ(f.has_value(), c.says.has_value()) << c.name;
+        if (f) {
+            EXPECT_EQ(f->says, *c.says) << c.name;
         }
-        ASSERT_EQ(facts.size(), 1u) << c.name;
-        EXPECT_EQ(facts[0].says, *c.says) << c.name;
     }
     std::vector<Fact> facts;
     lists.AddFacts(QStringLiteral("example.app"), facts);
@@ -226,15 +232,12 @@ TEST(ReservedNamesList, ConsensusPolicyNamesAreProtectedInEveryGenericType)
         {"www.olympic.shop", std::nullopt, ""},
     };
     for (const auto& c : cases) {
-        std::vector<Fact> facts;
-        lists.AddFacts(QString::fromUtf8(c.name), facts);
-        if (!c.says) {
-            EXPECT_TRUE(facts.empty()) << c.name;
-            continue;
+        const std::optional<Fact> f = saidOf(lists, c.name);
+        ASSERT_EQ(f.has_value(), c.says.has_value()) << c.name;
+        if (f) {
+            EXPECT_EQ(f->says, *c.says) << c.name;
+            EXPECT_EQ(f->text, QString::fromUtf8(c.text)) << c.name;
         }
-        ASSERT_EQ(facts.size(), 1u) << c.name;
-        EXPECT_EQ(facts[0].says, *c.says) << c.name;
-        EXPECT_EQ(facts[0].text, QString::fromUtf8(c.text)) << c.name;
     }
 }
 

@@ -279,7 +279,8 @@ QString RegistryChecker::AsciiName(const QString& name)
 
 std::optional<CheckAnswer> RegistryChecker::Immediate(const QString& name) const
 {
-    const QString ace = AsciiName(name);
+    const DomainName n = DomainName::Of(name);
+    const QString ace = n.isValid() ? n.ascii() : QString();
     auto said = [](Fact::Says says, const QString& why) { return CheckAnswer::Saw({Fact::From::Input, says, QString(), why}); };
     if (ace.isEmpty())
         return said(Fact::Says::BadName, QCoreApplication::translate("RegistryCheck", "不是有效的域名"));
@@ -287,7 +288,7 @@ std::optional<CheckAnswer> RegistryChecker::Immediate(const QString& name) const
     if (!servers || (servers->rdap.isEmpty() && servers->whois.isEmpty())) {
         // A type neither the Public Suffix List nor the root zone knows does not exist: asking
         // again would never help. One that exists without a server here is our failing.
-        const QString tld = DomainName::Of(ace).tld();
+        const QString tld = n.tld();
         if (!IsKnownTld(tld) && !m_table.All().contains(tld))
             return said(Fact::Says::BadName, QCoreApplication::translate("RegistryCheck", "不存在的域名类型：.") + QUrl::fromAce(tld.toLatin1()));
         return said(Fact::Says::Failed, QCoreApplication::translate("RegistryCheck", "没有这个域名类型的查询服务器"));
@@ -364,8 +365,8 @@ CheckAnswer RegistryChecker::ClassifyRdap(const QUrl& base, const HttpResult& r,
         const bool empty = r.body.trimmed().isEmpty();
         if (!empty && (r.truncated || !doc.isObject() || doc.object().contains(QLatin1String("objectClassName"))))
             return saw(Fact::Says::Failed, QCoreApplication::translate("RegistryCheck", "404，回答不是 RDAP 错误对象"));
-        if (!empty && refusalWords(errorWords(doc.object()))) {
-            CheckAnswer a = saw(Fact::Says::Throttled, QStringLiteral("404: ") + errorWords(doc.object()).simplified().left(120));
+        if (const QString words = empty ? QString() : errorWords(doc.object()); refusalWords(words)) {
+            CheckAnswer a = saw(Fact::Says::Throttled, QStringLiteral("404: ") + words.simplified().left(120));
             a.rateLimited = true;
             a.retryAfterMs = r.retryAfterMs;
             return a;

@@ -196,11 +196,7 @@ void CheckEngine::schedule()
     }
     // Answers go out last, so a callback that stops the run sees every request of this pass
     // already started.
-    while (!m_ready.empty() && !m_finished) {
-        auto [item, answer] = std::move(m_ready.front());
-        m_ready.pop_front();
-        report(item, answer);
-    }
+    reportReady();
     m_scheduling = false;
     finishIfDone();
 }
@@ -313,11 +309,7 @@ void CheckEngine::onAnswer(quint64 id, const QString& hostKey, RunItem item, con
         toTest(item, a);
     }
     // Reported before anything new is sent: a callback that stops the run stops the next one.
-    while (!m_ready.empty() && !m_finished) {
-        auto [done, answer] = std::move(m_ready.front());
-        m_ready.pop_front();
-        report(done, answer);
-    }
+    reportReady();
     schedule();
 }
 
@@ -363,6 +355,15 @@ void CheckEngine::report(const RunItem& item, const CheckAnswer& in)
         return;
     }
     deliver(item, a);
+}
+
+void CheckEngine::reportReady()
+{
+    while (!m_ready.empty() && !m_finished) {
+        auto [item, answer] = std::move(m_ready.front());
+        m_ready.pop_front();
+        report(item, answer); // may stop the run, which empties m_ready
+    }
 }
 
 void CheckEngine::deliver(const RunItem& item, const CheckAnswer& a)

@@ -70,6 +70,7 @@ private:
     void toTest(const RunItem& item, const CheckAnswer& a);
     void onProbe(const QString& hostKey, Host& h, RunItem probe, const CheckAnswer& a);
     void report(const RunItem& item, const CheckAnswer& a);
+    void reportReady();
     void deliver(const RunItem& item, const CheckAnswer& a);
     void finishIfDone();
     void releaseSilent(Host& host, bool timedOut, const QString& hostKey);

@@ -41,7 +41,7 @@ CheckOutcome CheckResult(const QString& answer, const QString& name)
             text.replace(s, QStringLiteral(" "), Qt::CaseInsensitive);
     o.answered = hasCode(text, QLatin1StringView("200"));
     if (!o.answered) {
-        o.status = StatusFailed();
+        o.status = StatusText(DomainStatus::Failed);
         return o;
     }
     o.free = hasCode(text, QLatin1StringView("210"));
@@ -49,13 +49,13 @@ CheckOutcome CheckResult(const QString& answer, const QString& name)
     o.badParameter = hasCode(text, QLatin1StringView("212"));
     o.timedOut = hasCode(text, QLatin1StringView("213"));
     if (o.timedOut)
-        o.status = StatusTimedOut();
+        o.status = StatusText(DomainStatus::TimedOut);
     else if (o.badParameter)
-        o.status = StatusBadParameter();
+        o.status = StatusText(DomainStatus::BadParameter);
     else if (o.taken)
-        o.status = StatusTaken();
+        o.status = StatusText(DomainStatus::Taken);
     else if (o.free)
-        o.status = StatusFree();
+        o.status = StatusText(DomainStatus::Free);
     return o;
 }
 

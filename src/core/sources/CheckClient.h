@@ -22,11 +22,6 @@ struct CheckOutcome {
 // outside the echoed `name` when one is given.
 CheckOutcome CheckResult(const QString& answer, const QString& name = {});
 
-inline QString StatusFailed() { return StatusText(DomainStatus::Failed); }
-inline QString StatusFree() { return StatusText(DomainStatus::Free); }
-inline QString StatusTaken() { return StatusText(DomainStatus::Taken); }
-inline QString StatusBadParameter() { return StatusText(DomainStatus::BadParameter); }
-inline QString StatusTimedOut() { return StatusText(DomainStatus::TimedOut); }
 
 class CheckClient {
 public:
