@@ -10,6 +10,7 @@
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/StringGrid.h"
 #include "ui_MainFrm.h"
@@ -94,15 +95,19 @@ protected:
         f()->pageInit->setCurrentWidget(f()->tabImport);
         f()->memImport->setPlainText(text);
     }
-    void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A click that starts a run returns when the run has ended, as the window says.
+    void click(QPushButton* b) { ClickAndSettle(w, b); }
+    void trigger(const char* action) { TriggerAndSettle(w, w->findChild<QAction*>(QLatin1String(action))); }
     // A new start of the program: fresh windows, and whatever they do once shown.
     void reopen()
     {
         windows = CreateWindows();
         w = windows.main.get();
         w->setQueryPauseMs(10);
-        w->show();
-        QCoreApplication::processEvents();
+        SettleRun(w, [this] {
+            w->show();
+            QCoreApplication::processEvents(); // a run offered at start-up and taken goes to its end
+        });
     }
     // Clicks a button from inside whatever loop handles events next.
     void clickSoon(QPushButton* b)
@@ -377,7 +382,7 @@ TEST_F(Query, EnterPressesTheQueryButtonOfTheTabInFront)
     f()->pageInit->setCurrentWidget(f()->tabMultiSuffix);
     f()->clbDomainType->SetChecked(0, true);
     f()->edDomain->setText(QStringLiteral("enter"));
-    QTest::keyClick(f()->edDomain, Qt::Key_Return);
+    SettleRun(w, [this] { QTest::keyClick(f()->edDomain, Qt::Key_Return); });
     EXPECT_EQ(service.domains(), Q({"enter.com"}));
 }
 
@@ -572,11 +577,11 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
     // "继续查询" goes on with the stopped run: only third.com is asked, and the lists grow on.
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
-    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    trigger("mResume");
     EXPECT_EQ(service.domains(), Q({"first.com", "second.com", "third.com"}));
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|first.com", "2|second.com", "3|third.com"}));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("stabarPanel0"))->text(), QStringLiteral("已查询 3 / 3，未注册 3"));
-    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    trigger("mResume");
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有可以继续的查询。")});
 }
 
@@ -664,7 +669,7 @@ TEST_F(Query, AResumeRestoresTheRunsInputAndTab)
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
     ui::testing::queueInput(QStringLiteral("恢复"));
-    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    trigger("mResume");
     const QStringList asked = ui::testing::shownTexts(QStringLiteral("ask"));
     ASSERT_EQ(asked.size(), 2) << "going on with the lists shown replaces nothing";
     EXPECT_EQ(asked[1], QStringLiteral("恢复这次查询的输入吗？"));
@@ -860,7 +865,7 @@ TEST_F(Query, TimedOutNamesAreCheckedAgainInPlace)
     click(f()->sButton3);
     ASSERT_EQ(f()->sgBusy->RowCount(), 3);
     service.setAnswers({{QStringLiteral("slow2.com"), "200 213"}}, "200 210");
-    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
+    trigger("mRetryBusy");
     EXPECT_EQ(service.domains().mid(4), Q({"slow1.com", "slow2.com"}));
     EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|ok.com|2|已经注册", "2|slow1.com|5|尚未注册", "3|free.com|4|尚未注册", "4|slow2.com|5|查询超时"}));
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|free.com", "2|slow1.com"}));
@@ -872,8 +877,8 @@ TEST_F(Query, TimedOutNamesAreCheckedAgainInPlace)
 
     // With nothing timed out there is nothing to run.
     service.setAnswers({}, "200 210");
-    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
-    w->findChild<QAction*>(QStringLiteral("mRetryBusy"))->trigger();
+    trigger("mRetryBusy");
+    trigger("mRetryBusy");
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有查询超时的域名。")});
 
     // The results were neither saved nor exported: closing asks, offering to save first. No
@@ -1219,7 +1224,7 @@ TEST_F(Query, RowsAskedAgainMoveBetweenTheLists)
     sel->clearSelection();
     for (int r : {1, 2})
         sel->select(f()->sgAll->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    trigger("mDetails");
     EXPECT_EQ(GridRows(f()->sgUReg, 2).mid(1), Q({"1|b.com"}));
     EXPECT_EQ(f()->pageDomain->tabText(1), QStringLiteral("未注册域名(1)"));
     EXPECT_EQ(f()->sgAll->Cell(3, 1), QStringLiteral("已经注册"));
@@ -1290,7 +1295,7 @@ TEST_F(Query, ASecondWindowContinuesNoRun)
     reopen();
     ui::testing::clear();
     ui::testing::queueInput(QStringLiteral("继续"));
-    w->findChild<QAction*>(QStringLiteral("mResume"))->trigger();
+    trigger("mResume");
     EXPECT_EQ(service.domains().size(), asked);
     ASSERT_EQ(ui::testing::shownTexts(QStringLiteral("message")).size(), 1);
     EXPECT_TRUE(ui::testing::shownTexts(QStringLiteral("message"))[0].startsWith(QStringLiteral("另一个窗口正在使用查询记录")));

@@ -14,6 +14,7 @@
 #include "support/LocalService.h"
 #include "support/LocalWhois.h"
 #include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "gui/widgets/StringGrid.h"
 #include "gui/widgets/Dialogs.h"
 #include "ui_MainFrm.h"
@@ -1219,7 +1220,7 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(QStringLiteral("free.com\ntaken.com\nlimited.cn\n中文.中国\nnothing.xyz"));
-    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    ClickAndSettle(w, f->sButton3);
     EXPECT_EQ(GridRows(f->sgAll, 4).mid(1), Q({"1|free.com|4|尚未注册", "2|taken.com|5|已经注册", "3|limited.cn|7|查询超时",
                                                 "4|中文.中国|2|尚未注册", "5|nothing.xyz|7|接口失败"}));
     // The unregistered list grows in arrival order; the two servers answer side by side.
@@ -1234,7 +1235,7 @@ TEST_F(Registry, RunFromTheWindowWithoutAServiceAddress)
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nOnTop=0\r\nServiceTimeout=1\r\nDnsServer=nowhere\r\n");
     f->memImport->setPlainText(QStringLiteral("free.com\ntaken.com"));
     ui::testing::queueInput(QStringLiteral("不保存，开始"));
-    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    ClickAndSettle(w, f->sButton3);
     EXPECT_EQ(GridRows(f->sgAll, 4).mid(1), Q({"1|free.com|4|尚未注册", "2|taken.com|5|已经注册"}));
     auto* notes = w->findChild<QLabel*>(QStringLiteral("stabarPanel2"));
     ASSERT_TRUE(notes);
@@ -1270,7 +1271,7 @@ TEST_F(Registry, DetailsNeverTurnADnsProofIntoFree)
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(QStringLiteral("lost.com\ndeleted.com\nkept.com"));
-    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    ClickAndSettle(w, f->sButton3);
     StringGrid* all = f->sgAll;
     ASSERT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|已经注册", "2|deleted.com|7|已经注册", "3|kept.com|4|已经注册"}));
 
@@ -1280,7 +1281,8 @@ TEST_F(Registry, DetailsNeverTurnADnsProofIntoFree)
     f->menuSaveResults->trigger();
 
     delegated.remove(QStringLiteral("deleted.com")); // deleted since: its NS records are gone
-    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    all->clearSelection(); // the run followed its last answer; nothing picked: every registered row
+    TriggerAndSettle(w, w->findChild<QAction*>(QStringLiteral("mDetails")));
     EXPECT_EQ(GridRows(all, 4), Q({"序号|域名|长度|状态", "1|lost.com|4|接口失败", "2|deleted.com|7|尚未注册", "3|kept.com|4|已经注册"}));
     EXPECT_EQ(all->CellHint(3, 1), QStringLiteral("RDAP 127.0.0.1: 404 读作未注册，DNS 有 NS 记录（NS ns1.example.net）"));
     EXPECT_EQ(GridRows(f->sgUReg, 2), Q({"序号|域名", "1|deleted.com"}));
@@ -1334,7 +1336,7 @@ TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));
-    QTest::mouseClick(f->sButton3, Qt::LeftButton);
+    ClickAndSettle(w, f->sButton3);
     StringGrid* all = f->sgAll;
     ASSERT_EQ(all->RowCount(), 8);
     for (int r = 1; r < 8; ++r) {
@@ -1345,7 +1347,7 @@ TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
 
     // One selected row: only it is asked.
     all->selectRow(1);
-    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    TriggerAndSettle(w, w->findChild<QAction*>(QStringLiteral("mDetails")));
     EXPECT_TRUE(rdap.domains().contains(QStringLiteral("far.com")));
     EXPECT_FALSE(rdap.domains().contains(QStringLiteral("soon.com")));
     EXPECT_EQ(GridRows(all).at(1), QStringLiteral("1|far.com|3|已经注册|Example Registrar|2001-02-03|%1|")
@@ -1353,7 +1355,7 @@ TEST_F(Registry, DetailsOfDnsTakenRowsAndTheSoonFreeView)
 
     // None selected: every registered row. A failed answer keeps the verdict DNS gave.
     all->clearSelection();
-    w->findChild<QAction*>(QStringLiteral("mDetails"))->trigger();
+    TriggerAndSettle(w, w->findChild<QAction*>(QStringLiteral("mDetails")));
     const QStringList rows = GridRows(all);
     EXPECT_EQ(rows.at(2), QStringLiteral("2|soon.com|4|已经注册|Example Registrar|2001-02-03|%1|即将到期").arg(today.addDays(12).toString(Qt::ISODate)));
     EXPECT_EQ(rows.at(3).section(QLatin1Char('|'), 7), QStringLiteral("赎回期"));

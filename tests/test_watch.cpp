@@ -16,6 +16,7 @@
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "gui/widgets/Dialogs.h"
 
 #include <QAction>
@@ -727,8 +728,7 @@ TEST_F(Watch, TheWindowTellsEachChangeOnce)
     Ui::FrmMain* f = w->form();
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(QStringLiteral("quill.app"));
-    QTest::mouseClick(f->sButton3, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->runState() == TFrmMain::RunState::Idle, 20000);
+    ClickAndSettle(w, f->sButton3);
     f->sgAll->selectRow(1);
     w->findChild<QAction*>(QStringLiteral("mWatchAdd"))->trigger();
     // The row's answer comes along: not asked again until that state is due.

@@ -5,9 +5,21 @@
 #include "app/Application.h"
 #include "support/TestSupport.h"
 
+#include <functional>
+
 namespace Ui {
 class FrmMain;
 }
+
+class QAction;
+class QPushButton;
+
+// Does `act`; when that starts a run (the window leaves Idle), waits for the window to say
+// Idle again. A click that stops a run under way returns at once.
+void SettleRun(TFrmMain* w, const std::function<void()>& act);
+// A button clicked, or an action triggered, as a user would, waited for as above.
+void ClickAndSettle(TFrmMain* w, QPushButton* b);
+void TriggerAndSettle(TFrmMain* w, QAction* a);
 
 class AppWindowTest : public TempDirTest {
 protected:

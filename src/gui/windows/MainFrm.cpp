@@ -10,6 +10,7 @@
 #include "gui/windows/ResultLists.h"
 #include "gui/windows/WatchFrm.h"
 #include "gui/windows/WatchLink.h"
+#include "gui/windows/RunUnderway.h"
 #include "core/results/ResultsModel.h"
 #include "core/sources/ZoneFile.h"
 #include "core/sources/Registrable.h"
@@ -301,7 +302,8 @@ TFrmMain::TFrmMain(QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
-    delete m_lists; // while the grids it feeds are still there
+    m_underway.reset(); // a run cut off here answers into nothing
+    delete m_lists;     // while the grids it feeds are still there
 }
 
 void TFrmMain::bindCheckItem(QAction* a, void (TFrmMain::*handler)())
@@ -475,19 +477,15 @@ void TFrmMain::FitMultiSuffixRow()
 
 void TFrmMain::closeEvent(QCloseEvent* e)
 {
-    if (m_runDepth > 0) {
+    if (RunUnderwayNow()) {
         e->ignore();
         if (m_closing)
             return; // already on its way out
         if (!ui::Ask(QCoreApplication::translate("MainFrm", "查询尚未完成，关闭后可在下次启动时继续。关闭吗？"), QCoreApplication::translate("MainFrm", "关闭"), QCoreApplication::translate("MainFrm", "取消")))
             return;
-        // Stop the build or run first; the outermost handler ends the program when it returns.
+        // Stop the build or run first; its end closes the window.
         m_closing = true;
-        isStopQuery = 1;
-        if (m_run)
-            m_run->Interrupt();
-        if (m_zonePass)
-            m_zonePass->Stop();
+        StopUnderway(true);
         return;
     }
     const int results = m_lists->model()->size();
@@ -565,73 +563,6 @@ void TFrmMain::UpdateServers(bool quiet)
     });
     m_serverUpdate->Start();
 }
-
-void TFrmMain::menuOnTopClick()
-{
-    if (m_ui->menuOnTop->isChecked()) {
-        SetStayOnTop(false);
-        m_ui->menuOnTop->setChecked(false);
-        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("0"));
-    } else {
-        SetStayOnTop(true);
-        m_ui->menuOnTop->setChecked(true);
-        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1"));
-    }
-}
-
-void TFrmMain::menuOnClickOpenClick()
-{
-    if (m_ui->menuOnClickOpen->isChecked()) {
-        m_ui->menuOnClickOpen->setChecked(false);
-        m_ui->menuDoubleClickOpen->setChecked(true);
-        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1"));
-    } else {
-        m_ui->menuOnClickOpen->setChecked(true);
-        m_ui->menuDoubleClickOpen->setChecked(false);
-        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("0"));
-    }
-}
-
-void TFrmMain::menuDictionaryClick()
-{
-    if (!m_dictionary)
-        return;
-    m_dictionary->show();
-    m_dictionary->raise();
-    m_dictionary->activateWindow();
-}
-
-void TFrmMain::menuCollectClick()
-{
-    if (!m_collect)
-        return;
-    m_collect->show();
-    m_collect->raise();
-    m_collect->activateWindow();
-}
-
-void TFrmMain::ApplySkin()
-{
-    const int v = ReadIniInteger(Main, QStringLiteral("Skin"), 1);
-    for (int i = 0; i < ui::SkinCount; ++i) {
-        const ui::SkinInfo& s = ui::Skins()[i];
-        if (s.value != v)
-            continue;
-        ui::SetSkin(QLatin1String(s.name));
-        for (int j = 0; j < ui::SkinCount; ++j)
-            findChild<QAction*>(QLatin1String(ui::Skins()[j].action))->setChecked(j == i);
-        FitBatchBox(); // a skin's padding changes what the buttons need
-        return;
-    }
-}
-
-void TFrmMain::menuSkinClick(int value)
-{
-    WriteIniString(Main, QStringLiteral("Skin"), QString::number(value));
-    ApplySkin();
-}
-
-// --- list loaders and builders -------------------------------------------------------------------
 
 // --- navigation, placement, links, export --------------------------------------------------------
 

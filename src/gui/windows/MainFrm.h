@@ -198,8 +198,20 @@ private:
     void ResumeRun(const JournalRun& run);
     // The rows of a journal's run, in their places, without answers.
     void LayOutRows(const QList<JournalName>& names);
-    // Reads the zones of the settings and settles the names they delegate; what to say of them.
-    QStringList PassZones(CheckRun& run);
+    // The run under way goes through these as its signals come: the zones of the settings
+    // are read and settle the names they delegate, then the rest is asked, then it ends.
+    void PassZones();
+    void ZonesRead();
+    void AskRegistries();
+    void RunFinished();
+    void ShowRunNotes();
+    void ShowRunProgress();
+    // A build, a question or a run is under way: the window is not idle yet.
+    bool RunUnderwayNow() const;
+    // Nothing new is sent; `closing` cuts the run short for the next start to go on with.
+    void StopUnderway(bool closing);
+    // Back to idle once nothing is under way (and closes, when a close was waiting for that).
+    void EndRun();
     // "2026-12-13 09:30 批量输入查询": when a run started and from which tab.
     QString RunDescription(const JournalRun& run) const;
     // Asks before results not saved or exported are replaced; false to leave everything.
@@ -227,7 +239,7 @@ private:
     QLabel* m_panel2 = nullptr;
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;
-    CheckRun* m_run = nullptr;
+    std::unique_ptr<struct RunUnderway> m_underway; // the run under way, from its start to its end
     std::shared_ptr<RunJournal> m_journal;
     bool m_journalTried = false;
     std::unique_ptr<class QLockFile> m_journalLock;
@@ -253,7 +265,6 @@ private:
     QList<QPair<QDateTime, QString>> m_messages; // this session's notes, newest first
     QString m_note;                              // the message line's note, whole
     QTimer* m_saveInputs = nullptr;
-    class ZonePass* m_zonePass = nullptr; // while the zones are read
     std::optional<JournalRun> m_listRun; // the journal's run of the lists shown
     bool m_closeConfirmed = false;
     bool m_inputsRestored = false;

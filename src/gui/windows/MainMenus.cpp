@@ -63,6 +63,10 @@
 #include <QTimer>
 #include <functional>
 
+namespace {
+const QString Main = QStringLiteral("Main");
+}
+
 
 void TFrmMain::BuildLanguageMenu()
 {
@@ -155,4 +159,71 @@ void TFrmMain::RetranslateTexts()
     ShowRunState(m_runState != RunState::Idle);
     m_lists->Retranslate();
     FitBatchBox(); // captions of another length
+}
+
+// --- the window menu's switches and windows ------------------------------------------------
+
+void TFrmMain::menuOnTopClick()
+{
+    if (m_ui->menuOnTop->isChecked()) {
+        SetStayOnTop(false);
+        m_ui->menuOnTop->setChecked(false);
+        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("0"));
+    } else {
+        SetStayOnTop(true);
+        m_ui->menuOnTop->setChecked(true);
+        WriteIniString(Main, QStringLiteral("OnTop"), QStringLiteral("1"));
+    }
+}
+
+void TFrmMain::menuOnClickOpenClick()
+{
+    if (m_ui->menuOnClickOpen->isChecked()) {
+        m_ui->menuOnClickOpen->setChecked(false);
+        m_ui->menuDoubleClickOpen->setChecked(true);
+        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("1"));
+    } else {
+        m_ui->menuOnClickOpen->setChecked(true);
+        m_ui->menuDoubleClickOpen->setChecked(false);
+        WriteIniString(Main, QStringLiteral("isDoubleClickOpen"), QStringLiteral("0"));
+    }
+}
+
+void TFrmMain::menuDictionaryClick()
+{
+    if (!m_dictionary)
+        return;
+    m_dictionary->show();
+    m_dictionary->raise();
+    m_dictionary->activateWindow();
+}
+
+void TFrmMain::menuCollectClick()
+{
+    if (!m_collect)
+        return;
+    m_collect->show();
+    m_collect->raise();
+    m_collect->activateWindow();
+}
+
+void TFrmMain::ApplySkin()
+{
+    const int v = ReadIniInteger(Main, QStringLiteral("Skin"), 1);
+    for (int i = 0; i < ui::SkinCount; ++i) {
+        const ui::SkinInfo& s = ui::Skins()[i];
+        if (s.value != v)
+            continue;
+        ui::SetSkin(QLatin1String(s.name));
+        for (int j = 0; j < ui::SkinCount; ++j)
+            findChild<QAction*>(QLatin1String(ui::Skins()[j].action))->setChecked(j == i);
+        FitBatchBox(); // a skin's padding changes what the buttons need
+        return;
+    }
+}
+
+void TFrmMain::menuSkinClick(int value)
+{
+    WriteIniString(Main, QStringLiteral("Skin"), QString::number(value));
+    ApplySkin();
 }

@@ -18,13 +18,13 @@
 #include "gui/windows/ResultLists.h"
 #include "core/watch/WatchList.h"
 #include "gui/windows/WatchLink.h"
+#include "gui/windows/RunUnderway.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLockFile>
 #include <QScopeGuard>
@@ -153,15 +153,24 @@ void TFrmMain::RunGuarded(const std::function<void()>& body)
     } catch (const std::exception& e) {
         ui::ReportError(e);
         isStopQuery = 1;
+        m_underway.reset(); // a run that failed as it started asks nothing more
         PutBackReplaced(); // a build that failed before its run started replaces nothing
     }
+    --m_runDepth;
+    EndRun(); // unless a run is under way: then its end ends it
+}
+
+void TFrmMain::EndRun()
+{
+    if (RunUnderwayNow())
+        return;
     // The run is over, however it ended: the next click starts a new one.
+    m_recheck = false;
     m_replaced.reset();
-    SetRunState(RunState::Idle);
     m_lists->updateCaptions();
     ShowRunState(false);
-    --m_runDepth;
-    if (m_runDepth == 0 && m_closing) {
+    SetRunState(RunState::Idle);
+    if (m_closing) {
         m_closing = false;
         m_closeConfirmed = true; // asked when the run was cut short
         close();
@@ -178,10 +187,7 @@ void TFrmMain::ToggleQuery()
         isStopQuery = 1;
         SetRunState(RunState::Stopping);
         ShowRunState(false);
-        if (m_run)
-            m_run->Stop();
-        if (m_zonePass)
-            m_zonePass->Stop();
+        StopUnderway(false);
         return;
     }
     StartRun();
@@ -292,8 +298,6 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (!tableWarning.isEmpty())
         ui::ShowMessage(tableWarning);
     m_today = QDate::currentDate(); // the lifecycle's day: asking the clock per answer costs more than the answer
-    m_recheck = inPlace || detailsOnly;
-    auto counted = qScopeGuard([this] { m_recheck = false; });
     EngineSettings settings = EngineSettings::FromConfig();
     if (m_pauseMs >= 0)
         settings.serverGapMs = m_pauseMs;
@@ -302,36 +306,42 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (!resume && !inPlace && !detailsOnly && !m_longRunAsked && !ConfirmLongRun(names, *checker, settings))
         return false;
     m_replaced.reset(); // the run starts: the results it replaces are gone
+    m_recheck = inPlace || detailsOnly;
     // Details refine rows of a run already kept; they are no run of their own.
     std::shared_ptr<RunJournal> journal = detailsOnly ? nullptr : Journal();
-    CheckRun run(std::move(checker), settings, journal);
+    m_underway = std::make_unique<RunUnderway>();
+    RunUnderway& u = *m_underway;
+    u.run = std::make_unique<CheckRun>(std::move(checker), settings, journal);
+    u.detailsOnly = detailsOnly;
+    u.inPlace = inPlace;
+    CheckRun& run = *u.run;
     CheckEngine& engine = run.engine();
-    QStringList notes;
     if (!engine.dnsError().isEmpty())
-        notes << engine.dnsError() + QCoreApplication::translate("RunControl", "，不做 DNS 预查");
+        u.notes << engine.dnsError() + QCoreApplication::translate("RunControl", "，不做 DNS 预查");
     if (!detailsOnly && !run.recording())
-        notes << QCoreApplication::translate("RunControl", "未记录进度");
+        u.notes << QCoreApplication::translate("RunControl", "未记录进度");
     if (const QString input = std::exchange(m_inputNote, QString()); !input.isEmpty() && !resume && !inPlace && !detailsOnly)
-        notes.prepend(input);
-    auto showNotes = [&] {
-        QStringList shown = notes;
-        if (!engine.downHosts().isEmpty())
-            shown << QCoreApplication::translate("RunControl", "服务器无响应，不再询问：") + engine.downHosts().join(QCoreApplication::translate("RunControl", "、"));
-        ShowNote(shown.join(QCoreApplication::translate("RunControl", "；")));
-    };
-    showNotes();
-    connect(&engine, &CheckEngine::hostDown, this, showNotes);
-    connect(&engine, &CheckEngine::dnsOff, this, [&](const QString& why) {
-        notes << why;
-        showNotes();
+        u.notes.prepend(input);
+    ShowRunNotes();
+    // The run is their sender: these end with it.
+    connect(&engine, &CheckEngine::hostDown, this, &TFrmMain::ShowRunNotes);
+    // None of these acts once the window has let the run go (an abort as the window closes).
+    connect(&engine, &CheckEngine::dnsOff, this, [this](const QString& why) {
+        if (!m_underway)
+            return;
+        m_underway->notes << why;
+        ShowRunNotes();
     });
-    connect(&run, &CheckRun::journalFailed, this, [&](const QString&) {
-        notes << QCoreApplication::translate("RunControl", "未记录进度");
-        showNotes();
+    connect(&run, &CheckRun::journalFailed, this, [this](const QString&) {
+        if (!m_underway)
+            return;
+        m_underway->notes << QCoreApplication::translate("RunControl", "未记录进度");
+        ShowRunNotes();
     });
+    // Queued: the run is let go only once its own signal has returned.
+    connect(&run, &CheckRun::finished, this, &TFrmMain::RunFinished, Qt::QueuedConnection);
 
-    QElapsedTimer clock;
-    clock.start();
+    u.clock.start();
     if (resume) {
         // The lists come back as they were: every row in its place, the answered ones filled
         // in, the two other lists in the order their answers came.
@@ -348,39 +358,83 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         run.Begin(inPlace ? QStringLiteral("retry") : m_runSource, CheckRun::SettingsText(settings, serviceUrl), names,
                   inPlace ? QString() : InputsOfRun());
     }
-    const int before = run.answered();
-    run.setAnswered([&, inPlace](int r, const QString& d, const CheckAnswer& a) {
+    u.answeredBefore = run.answered();
+    run.setAnswered([this](int r, const QString& d, const CheckAnswer& a) {
+        if (!m_underway)
+            return;
         // Asked again in place: the row leaves the lists its new answer no longer names.
-        ApplyAnswer(r, d, a, detailsOnly, false, inPlace);
-        ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), clock.elapsed(), before);
+        ApplyAnswer(r, d, a, m_underway->detailsOnly, false, m_underway->inPlace);
+        ShowRunProgress();
     });
-    ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), 0, before);
-    QEventLoop loop;
-    connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
-    m_run = &run;
-    auto forget = qScopeGuard([this] { m_run = nullptr; });
+    ShowRunProgress();
     // The zones the user gave, before anyone is asked: a name a zone delegates costs no request.
-    if (!detailsOnly && !inPlace && !ConfiguredZoneFiles().isEmpty() && isStopQuery == 0 && !m_closing) {
-        const int before = run.answered();
-        notes << PassZones(run);
-        showNotes();
-        ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), clock.elapsed(), before);
-    }
+    if (!detailsOnly && !inPlace && !ConfiguredZoneFiles().isEmpty() && isStopQuery == 0 && !m_closing)
+        PassZones();
+    else
+        AskRegistries();
+    return true;
+}
+
+void TFrmMain::ShowRunNotes()
+{
+    if (!m_underway)
+        return;
+    QStringList shown = m_underway->notes;
+    if (const QStringList down = m_underway->run->engine().downHosts(); !down.isEmpty())
+        shown << QCoreApplication::translate("RunControl", "服务器无响应，不再询问：") + down.join(QCoreApplication::translate("RunControl", "、"));
+    ShowNote(shown.join(QCoreApplication::translate("RunControl", "；")));
+}
+
+void TFrmMain::ShowRunProgress()
+{
+    const CheckRun& run = *m_underway->run;
+    ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), m_underway->clock.elapsed(),
+                 m_underway->answeredBefore);
+}
+
+void TFrmMain::AskRegistries()
+{
+    CheckRun& run = *m_underway->run;
     if (m_closing)
         run.Interrupt();
     else if (isStopQuery == 1)
         run.Stop();
     run.Start();
-    if (!run.isFinished())
-        loop.exec();
-    if (engine.isStopping() && run.answered() < run.total())
-        m_panel1->setText(QCoreApplication::translate("RunControl", "已停止，用时 %1").arg(FormatDuration(clock.elapsed() / 1000)));
-    if (!detailsOnly) {
+}
+
+void TFrmMain::RunFinished()
+{
+    if (!m_underway || m_underway->zones || !m_underway->run->isFinished())
+        return;
+    const std::unique_ptr<RunUnderway> u = std::move(m_underway);
+    CheckRun& run = *u->run;
+    if (run.engine().isStopping() && run.answered() < run.total())
+        m_panel1->setText(QCoreApplication::translate("RunControl", "已停止，用时 %1").arg(FormatDuration(u->clock.elapsed() / 1000)));
+    if (!u->detailsOnly) {
         m_unsaved = true;
         if (run.runId())
             m_listRun = run.journalRun();
     }
-    return true;
+    m_recheck = false;
+    EndRun();
+}
+
+bool TFrmMain::RunUnderwayNow() const
+{
+    return m_runDepth > 0 || m_underway;
+}
+
+void TFrmMain::StopUnderway(bool closing)
+{
+    isStopQuery = 1;
+    if (!m_underway)
+        return;
+    if (m_underway->zones)
+        m_underway->zones->Stop();
+    else if (closing)
+        m_underway->run->Interrupt();
+    else
+        m_underway->run->Stop();
 }
 
 bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainChecker& checker, const EngineSettings& settings)
@@ -432,47 +486,56 @@ void TFrmMain::ShowStartupNote(const QString& note)
     m_messages.prepend({QDateTime::currentDateTime(), note});
 }
 
-QStringList TFrmMain::PassZones(CheckRun& run)
+void TFrmMain::PassZones()
 {
     // The rows still without an answer (a resumed run has some).
     QList<JournalName> open;
     const ResultsModel* results = m_lists->model();
-    for (const JournalName& n : run.names())
+    for (const JournalName& n : m_underway->run->names())
         if (const int i = ResultLists::modelRowOf(n.row); i >= 0 && i < results->size() && !results->at(i).answered)
             open.append(n);
-    ZonePass pass(ConfiguredZoneFiles(), open);
-    m_zonePass = &pass;
-    auto forget = qScopeGuard([this] {
-        m_zonePass = nullptr;
-        if (m_runState == RunState::ReadingZones)
-            SetRunState(RunState::Running);
-    });
+    m_underway->zones = std::make_unique<ZonePass>(ConfiguredZoneFiles(), open);
+    ZonePass& pass = *m_underway->zones;
+    m_underway->answeredBefore = m_underway->run->answered();
     SetRunState(RunState::ReadingZones);
-    QEventLoop wait;
-    connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
+    connect(&pass, &ZonePass::finished, this, &TFrmMain::ZonesRead, Qt::QueuedConnection);
     connect(&pass, &ZonePass::progress, this, [this](const QString& file, qint64 bytes, qint64 matched) {
         m_panel1->setText(QCoreApplication::translate("RunControl", "读取区域文件 %1：已读 %2 MB，已注册 %3").arg(QFileInfo(file).fileName()).arg(bytes >> 20).arg(matched));
     });
     pass.Start();
-    if (!pass.isFinished())
-        wait.exec();
-    QStringList notes = SettleZones(run, pass.scans(), QDate::currentDate());
+}
+
+void TFrmMain::ZonesRead()
+{
+    if (!m_underway || !m_underway->zones || !m_underway->zones->isFinished())
+        return;
+    const std::unique_ptr<ZonePass> pass = std::move(m_underway->zones);
+    if (m_runState == RunState::ReadingZones)
+        SetRunState(RunState::Running);
+    CheckRun& run = *m_underway->run;
+    QStringList notes = SettleZones(run, pass->scans(), QDate::currentDate());
     // A zone that could not be read changes what the run costs: said where it cannot be missed.
     QStringList unread;
-    for (const ZoneScan& z : pass.scans())
+    for (const ZoneScan& z : pass->scans())
         if (!z.error.isEmpty())
             unread << z.error;
-    if (!unread.isEmpty() && !pass.isStopped())
+    if (!unread.isEmpty() && !pass->isStopped())
         ui::ShowMessage(QCoreApplication::translate("RunControl", "区域文件无法使用，这些域名将向注册局查询：\n") + unread.join(QLatin1Char('\n')));
-    for (const ZoneScan& z : pass.scans())
+    for (const ZoneScan& z : pass->scans())
         if (z.error.isEmpty())
             notes << QCoreApplication::translate("RunControl", "区域文件 %1（%2，%3，%4 个委派）：%5 个已注册")
                          .arg(QFileInfo(z.file).fileName(), z.origin, z.serial.isEmpty() ? z.date.toString(Qt::ISODate) : z.serial)
                          .arg(z.delegations)
                          .arg(z.rows.size());
-    if (pass.isStopped())
+    if (pass->isStopped())
         notes << QCoreApplication::translate("RunControl", "区域文件未读完，未使用");
-    return notes;
+    if (!m_underway) // closed while the message was open
+        return;
+    m_underway->notes << notes;
+    ShowRunNotes();
+    ShowRunProgress();
+    m_underway->answeredBefore = run.answered();
+    AskRegistries();
 }
 
 void TFrmMain::LayOutRows(const QList<JournalName>& names)

@@ -24,7 +24,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLockFile>
 #include <QScopeGuard>
