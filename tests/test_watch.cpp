@@ -367,6 +367,24 @@ public:
     QVariantMap lastHints;
 };
 
+// The desktop's notifications of programs, as GNOME keeps them: each with the action its
+// click will ask the program for.
+class FakeProgramNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gtk.Notifications")
+public slots:
+    void AddNotification(const QString& app, const QString& id, const QVariantMap& n)
+    {
+        apps << app;
+        ids << id;
+        last = n;
+    }
+
+public:
+    QStringList apps, ids;
+    QVariantMap last;
+};
+
 // A session bus of the test's own: a dbus-daemon on a socket in the test's folder, with no
 // service folders of the system's, so nothing but the test's fakes answers on it.
 class PrivateBus {
@@ -519,6 +537,41 @@ TEST_F(Watch, TheNotifierForgetsWhatARestartedServiceNumbers)
     ASSERT_EQ(again.fake.bodies.size(), 2) << "answered before the run ended";
     EXPECT_EQ(again.fake.bodies[1], QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
     EXPECT_EQ(again.fake.lastHints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("io.github.quillmere.Quillmere"));
+    EXPECT_TRUE(list_->UntoldAfter(0).isEmpty());
+}
+
+// The timer's run ends before anyone clicks: where the desktop keeps programs' notifications,
+// its notification asks the program (started by the bus if need be) to show the watch list
+// on the name; the click itself is TheDesktopOpensTheListOnAName.
+TEST_F(Watch, TheTimersNotificationLeadsBackToTheName)
+{
+    START_PRIVATE_BUS(bus);
+    QDBusConnection desktop = QDBusConnection::connectToBus(bus.address(), QStringLiteral("gnome"));
+    auto cleanup = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("gnome")); });
+    FakeProgramNotifications shell;
+    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/gtk/Notifications"), &shell, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.gtk.Notifications")));
+    NotificationService plain(bus.address(), QStringLiteral("fake-plain"));
+    ASSERT_TRUE(plain.ok);
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
+    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
+    list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
+    QProcess timer;
+    timer.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--notify"),
+                                                                   QStringLiteral("--config"), path(QStringLiteral("Config.ini")),
+                                                                   QStringLiteral("--tables-from-cwd")});
+    QEventLoop loop;
+    QObject::connect(&timer, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(timer.exitCode(), 0) << timer.readAllStandardError().toStdString();
+    ASSERT_EQ(shell.apps, QStringList{QStringLiteral("io.github.quillmere.Quillmere")});
+    EXPECT_EQ(shell.ids, QStringList{QStringLiteral("watch:quill.app")});
+    EXPECT_EQ(shell.last.value(QStringLiteral("body")).toString(), QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
+    EXPECT_EQ(shell.last.value(QStringLiteral("default-action")).toString(), QStringLiteral("app.show-watch"));
+    EXPECT_EQ(shell.last.value(QStringLiteral("default-action-target")).toString(), QStringLiteral("quill.app"));
+    EXPECT_TRUE(plain.fake.bodies.isEmpty()) << "told once, as the program";
     EXPECT_TRUE(list_->UntoldAfter(0).isEmpty());
 }
 

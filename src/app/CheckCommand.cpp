@@ -678,6 +678,8 @@ int runWatch(const QCommandLineParser& p)
         // notifications are the ones a click can open the list from.
         std::unique_ptr<DesktopNotifier> notifier =
             p.isSet(QStringLiteral("notify")) && !AppService::Running() ? std::make_unique<DesktopNotifier>() : nullptr;
+        if (notifier)
+            notifier->setOutlivesProcess(true); // the timer's run has ended when its notification is clicked
         round.setTellsChanges(notifier != nullptr);
         QObject::connect(&round, &WatchRound::changed, &round, [&out, &notifier](const WatchChange& c) {
             out << c.text() << '\n';

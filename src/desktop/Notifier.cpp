@@ -62,6 +62,38 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body, const 
         QMetaObject::invokeMethod(this, [this, key, body] { emit notShown(key, body); }, Qt::QueuedConnection);
         return;
     }
+    if (m_outlives)
+        notifyAsProgram(summary, body, key);
+    else
+        notifyHere(summary, body, key);
+}
+
+void DesktopNotifier::notifyAsProgram(const QString& summary, const QString& body, const QString& key)
+{
+    // As GApplication sends them: the desktop keeps the action and calls it on the program's
+    // own bus name, starting it when it is not running.
+    const QString gtk = QStringLiteral("org.gtk.Notifications");
+    QDBusMessage call = QDBusMessage::createMethodCall(gtk, QStringLiteral("/org/gtk/Notifications"), gtk, QStringLiteral("AddNotification"));
+    call.setAutoStartService(false); // only a desktop that has it, never a program started for it
+    const QVariantMap n{{QStringLiteral("title"), summary},
+                        {QStringLiteral("body"), body},
+                        {QStringLiteral("default-action"), QStringLiteral("app.show-watch")},
+                        {QStringLiteral("default-action-target"), key}};
+    call << QStringLiteral(QUILLMERE_APP_ID) << QStringLiteral("watch:") + key << n;
+    ++m_pending;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, CallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, summary, key, body](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        --m_pending;
+        if (w->isError())
+            notifyHere(summary, body, key); // no such desktop: a notification of this process
+        else if (m_pending == 0)
+            emit idle();
+    });
+}
+
+void DesktopNotifier::notifyHere(const QString& summary, const QString& body, const QString& key)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     // Plain text: a body holding a registry's words is never markup.
     QString plain = body;

@@ -21,6 +21,12 @@ public:
     ~DesktopNotifier() override;
 
     bool isConnected() const;
+    // For a process that ends before its notifications are clicked (the timer's run): they go
+    // as the desktop's notifications of the program (org.gtk.Notifications, where the desktop
+    // has it), whose click starts the program by D-Bus activation and asks it for the action
+    // `show-watch` on the key. Without that service they go as the others do; the desktop
+    // entry in their hints is then all that leads back to the program.
+    void setOutlivesProcess(bool on) { m_outlives = on; }
     // Sends one notification; notShown follows when no service shows it.
     void Notify(const QString& summary, const QString& body, const QString& key);
     // Calls sent and not answered yet.
@@ -41,9 +47,12 @@ private slots:
 
 private:
     void answered(QDBusPendingCallWatcher* w, const QString& key, const QString& body);
+    void notifyAsProgram(const QString& summary, const QString& body, const QString& key);
+    void notifyHere(const QString& summary, const QString& body, const QString& key);
 
     std::unique_ptr<QDBusConnection> m_bus;
     QString m_connectionName;
     QHash<uint, QString> m_keys;
     int m_pending = 0;
+    bool m_outlives = false;
 };
