@@ -28,7 +28,7 @@ double runNames(const QStringList& names)
     QTest::qWait(50);
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));
-    const double s = SecondsOf([&] { QTest::mouseClick(f->sButton3, Qt::LeftButton); });
+    const double s = SecondsOf([&] { ClickAndWaitForRun(w, f->sButton3); });
     if (f->sgAll->Cell(3, int(names.size())).isEmpty())
         qFatal("the run did not finish");
     return s;

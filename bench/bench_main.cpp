@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         void (*run)();
     } benches[] = {{"grid", BenchGrid}, {"gridview", BenchGridView}, {"results", BenchResults}, {"zone", BenchZone},           {"export", BenchExport},   {"sqlite", BenchSqlite},
                    {"dictionary", BenchDictionary}, {"collect", BenchCollect}, {"query", BenchQuery},
-                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"journal", BenchJournal}, {"cli", BenchCli}, {"watch", BenchWatch}};
+                   {"engine", BenchEngine}, {"whois", BenchWhois}, {"details", BenchRdapDetails}, {"journal", BenchJournal}, {"cli", BenchCli}, {"watch", BenchWatch}, {"startup", BenchStartup}};
     for (const auto& b : benches)
         if (only.isEmpty() || only == QLatin1String(b.name))
             b.run();

@@ -1,6 +1,11 @@
 #include "gui/windows/SettingsFrm.h"
 #include "core/run/CheckEngine.h"
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include "gui/windows/ResultLists.h"
 #include "gui/widgets/StringGrid.h"
 #include <QLineEdit>
@@ -17,6 +22,8 @@
 #include "core/settings/Language.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "support/AppTest.h"
+#include "gui/widgets/ElidedLabel.h"
+#include "core/registry/ServerUpdate.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/Skins.h"
 #include "ui_MainFrm.h"
@@ -285,11 +292,38 @@ TEST_F(MainWindow, AServerRefreshWithoutNetworkIsSaidBrieflyOnceADay)
     QTRY_COMPARE_WITH_TIMEOUT(notes->text(), QStringLiteral("更新查询服务器失败（无网络）"), 20000);
     EXPECT_TRUE(bar->currentMessage().isEmpty()) << "the progress panels stay in view";
     EXPECT_TRUE(notes->toolTip().startsWith(QStringLiteral("更新查询服务器失败："))) << notes->toolTip().toStdString();
+    // One failure, one line in 消息记录: the whole message.
+    ui::testing::clear();
+    QTest::mouseClick(notes, Qt::LeftButton);
+    const QStringList logs = ui::testing::shownTexts(QStringLiteral("log"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs[0].count(QStringLiteral("更新查询服务器失败")), 1) << logs[0].toStdString();
     notes->clear();
     w->UpdateServers(true);
     EXPECT_EQ(bar->currentMessage(), QStringLiteral("正在更新查询服务器…"));
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), 20000);
     EXPECT_TRUE(notes->text().isEmpty()) << "said once a day";
+
+    // Two failures so far: the next start tries again two hours after the last; then four,
+    // and never more than a day apart; a refresh that works starts the count afresh.
+    const qint64 hour = 3600 * 1000, now = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_FALSE(ServerUpdate::RetryDue(now + hour + 60000));
+    EXPECT_TRUE(ServerUpdate::RetryDue(now + 2 * hour + 60000));
+    const struct {
+        int failures;
+        qint64 wait;
+    } waits[] = {{3, 4 * hour}, {4, 8 * hour}, {5, 16 * hour}, {6, 24 * hour}, {9, 24 * hour}};
+    int failures = 2;
+    for (const auto& w : waits) {
+        while (failures < w.failures) {
+            ServerUpdate::NoteOutcome(ServerUpdate::Outcome::Failed, 0);
+            ++failures;
+        }
+        EXPECT_FALSE(ServerUpdate::RetryDue(w.wait - 1)) << w.failures;
+        EXPECT_TRUE(ServerUpdate::RetryDue(w.wait)) << w.failures;
+    }
+    ServerUpdate::NoteOutcome(ServerUpdate::Outcome::Unchanged, 0);
+    EXPECT_TRUE(ServerUpdate::RetryDue(0));
 }
 } // namespace
 
@@ -440,6 +474,17 @@ double textContrast(const QImage& img, const QRect& area)
 // colour) stands out from its background by at least 4.5:1.
 TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
 {
+    // The shipped categories' names, each with a five-digit count: the widest the box shows.
+    DictSpec d = SmallDictionary();
+    d.categories.clear();
+    QFile shipped(QStringLiteral(QUILLMERE_SOURCE_DIR "/data/categories.tsv"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : shipped.readAll().split('\n'))
+        if (const QList<QByteArray> f = line.split('\t'); f.size() >= 3 && !line.startsWith('#'))
+            d.categories.append({f[0].toInt(), QString::fromUtf8(f[1]), QStringLiteral("tb_English"), QStringLiteral("order by rowid")});
+    for (int i = 0; i < 12345; ++i)
+        d.words[QStringLiteral("tb_English")] << QStringLiteral("w%1").arg(i);
+    MakeDictionary(path(DBFileName), d);
     TFrmMain* w = start();
     w->resize(760, 480);
     QCoreApplication::processEvents();
@@ -469,6 +514,12 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
             const std::string skinName = std::string(skin.name) + (lang == language::Choice::English ? " (English)" : "");
             skin.name = skinName.c_str();
             w->menuSkinClick(skin.value);
+            // A saved file's path longer than the room: cut in the middle, its file name in view.
+            auto* saved = w->findChild<ElidedLabel*>(QStringLiteral("stabarPanel1"));
+            ASSERT_TRUE(saved);
+            saved->setText(QStringLiteral("已保存：/tmp/a/rather/long/folder/of/the/users/own/choosing/results-2026-12-14.xlsx"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saved->QLabel::text().endsWith(QStringLiteral(".xlsx"))) << skin.name << " " << saved->QLabel::text().toStdString();
             for (int tab = 0; tab < f()->pageInit->count(); ++tab) {
                 f()->pageInit->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
@@ -480,7 +531,15 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
                         continue;
                     const QString where = QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(skin.name), c->objectName(),
                                                                                c->property("text").toString());
-                    EXPECT_GE(c->width(), c->sizeHint().width()) << qPrintable(where);
+                    if (auto* cut = qobject_cast<ElidedLabel*>(c)) {
+                        // What it shows fits; what it cut is in the tooltip.
+                        EXPECT_LE(c->fontMetrics().horizontalAdvance(cut->QLabel::text()), c->contentsRect().width()) << qPrintable(where);
+                        if (cut->QLabel::text() != cut->text()) {
+                            EXPECT_EQ(c->toolTip(), cut->text()) << qPrintable(where);
+                        }
+                    } else {
+                        EXPECT_GE(c->width(), c->sizeHint().width()) << qPrintable(where);
+                    }
                     EXPECT_GE(c->height(), std::min(c->sizeHint().height(), 25)) << qPrintable(where);
                     if (c->parentWidget() == page) {
                         EXPECT_TRUE(page->rect().contains(c->geometry())) << qPrintable(where) << " lies outside its tab";
@@ -490,6 +549,26 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
                         EXPECT_GE(textContrast(img, img.rect().adjusted(3, 3, -3, -3)), 4.5) << qPrintable(where);
                     }
                 }
+                // The category box shows each category's name and count whole.
+                if (page == f()->tabCombine) {
+                    QComboBox* box = f()->cbDict;
+                    QStyleOptionComboBox opt;
+                    opt.initFrom(box);
+                    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+                    for (int i = 0; i < box->count(); ++i)
+                        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i))) << skin.name << " " << box->itemText(i).toStdString();
+                }
+                // No button stands over the text of a label beside it.
+                for (QPushButton* b : page->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+                    for (QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                        if (!b->isVisible() || !l->isVisible() || l->text().isEmpty())
+                            continue;
+                        const QRect text = l->fontMetrics()
+                                               .boundingRect(l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text())
+                                               .translated(l->pos());
+                        EXPECT_FALSE(text.intersects(b->geometry())) << skin.name << " " << b->objectName().toStdString() << " over "
+                                                                    << l->objectName().toStdString();
+                    }
                 QTabBar* bar = f()->pageInit->tabBar();
                 const QImage img = bar->grab().toImage();
                 EXPECT_GE(textContrast(img, bar->tabRect(tab).adjusted(3, 3, -3, -1)), 4.5) << skin.name << " current tab " << tab;
@@ -554,6 +633,104 @@ TEST_F(MainWindow, EverySkinFitsItsTextsAndKeepsListTextReadable)
             watch->hide();
         }
     }
+}
+} // namespace
+
+namespace {
+bool hasCjk(const QString& t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// Every text a window shows of its own (not the dictionary's words and domain types, not the
+// rows of the lists), each with where it stands, in the order of the window's widgets.
+QList<QPair<QString, QString>> ownTexts(QWidget* top)
+{
+    QList<QPair<QString, QString>> out;
+    auto add = [&](const QObject* o, const char* what, const QString& t) {
+        if (!t.isEmpty())
+            out.append({o->objectName() + QLatin1Char('.') + QLatin1String(what), t});
+    };
+    const QStringList data{QStringLiteral("cbDict"), QStringLiteral("cbDomainType"), QStringLiteral("clbDomainType"), QStringLiteral("memImport")};
+    add(top, "title", top->windowTitle());
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* c : std::as_const(widgets)) {
+        if (data.contains(c->objectName()) || c->objectName().startsWith(QLatin1String("rgItem"))) // the categories' own names
+            continue;
+        add(c, "tip", c->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(c))
+            add(c, "text", l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            add(c, "text", b->text());
+        else if (auto* e = qobject_cast<QLineEdit*>(c))
+            add(c, "placeholder", e->placeholderText());
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            add(c, "title", g->title());
+        else if (auto* tabs = qobject_cast<QTabWidget*>(c))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(c, "tab", tabs->tabText(i));
+        else if (auto* box = qobject_cast<QComboBox*>(c))
+            for (int i = 0; i < box->count(); ++i)
+                add(c, "item", box->itemText(i));
+        else if (auto* menu = qobject_cast<QMenu*>(c))
+            add(c, "title", menu->title());
+        if (auto* grid = qobject_cast<StringGrid*>(c)) {
+            for (int col = 0; col < grid->ColCount(); ++col)
+                add(c, "header", grid->Cell(col, 0));
+        } else if (auto* view = qobject_cast<QTableView*>(c); view && view->model()) {
+            for (int col = 0; col < view->model()->columnCount(); ++col)
+                add(c, "header", view->model()->headerData(col, Qt::Horizontal).toString());
+        }
+    }
+    for (QAction* a : top->findChildren<QAction*>()) {
+        add(a, "action", a->text());
+        add(a, "actiontip", a->toolTip() == a->text().remove(QLatin1Char('&')) ? QString() : a->toolTip());
+    }
+    return out;
+}
+
+// Every window the program can open, walked in English and in Chinese: in English none shows
+// a Chinese character of its own, in Chinese each text that English gives differently is
+// Chinese. The names of the languages in the language menu are each in their own language.
+TEST_F(MainWindow, EveryWindowSpeaksTheLanguageChosen)
+{
+    TFrmMain* w = start();
+    w->menuWatchClick();
+    windows.dictionary->show();
+    windows.collect->show();
+    QCoreApplication::processEvents();
+    auto walk = [&] {
+        TFrmSettings settings(w);
+        QList<QPair<QString, QString>> all;
+        for (QWidget* top : {static_cast<QWidget*>(w), static_cast<QWidget*>(windows.dictionary), static_cast<QWidget*>(windows.collect),
+                             static_cast<QWidget*>(w->watchWindow()), static_cast<QWidget*>(&settings)})
+            all += ownTexts(top);
+        return all;
+    };
+    const auto chineseAgain = qScopeGuard([] { language::Apply(language::Choice::Chinese); });
+    const QList<QPair<QString, QString>> zh = walk();
+    language::Apply(language::Choice::English);
+    QCoreApplication::processEvents();
+    const QList<QPair<QString, QString>> en = walk();
+    const QStringList bothLanguages{QStringLiteral("语言 / Language"), QStringLiteral("中文")};
+    int checked = 0;
+    for (const auto& [where, text] : en)
+        if (!bothLanguages.contains(text)) {
+            EXPECT_FALSE(hasCjk(text)) << where.toStdString() << ": " << text.toStdString();
+            ++checked;
+        }
+    ASSERT_EQ(zh.size(), en.size()) << "the same windows, the same widgets";
+    for (qsizetype i = 0; i < zh.size(); ++i)
+        if (zh[i].second != en[i].second) {
+            EXPECT_TRUE(hasCjk(zh[i].second)) << zh[i].first.toStdString() << ": " << zh[i].second.toStdString();
+        }
+    EXPECT_GT(checked, 200) << "the walk reached the windows' texts";
 }
 } // namespace
 

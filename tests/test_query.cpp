@@ -585,6 +585,109 @@ TEST_F(Query, StopKeepsEveryResultFoundSoFar)
     EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("message")), QStringList{QStringLiteral("没有可以继续的查询。")});
 }
 
+// Rows a stopped run left without a final answer (one never asked, one whose answer failed as
+// the stop came): closing counts the answered rows and says what 继续查询 can still do, and
+// 继续查询 asks both, as --resume does.
+TEST_F(Query, WhatAStopLeftOpenIsAskedAgainOnResume)
+{
+    int limited = 0;
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("second.com") && limited++ == 0) {
+            click(f()->sButton3); // stop while this answer is on its way
+            Reply r;
+            r.status = 429;
+            return r;
+        }
+        return body("200 210");
+    });
+    importNames(QStringLiteral("first.com\nsecond.com\nthird.com"));
+    click(f()->sButton3);
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|first.com|5|尚未注册", "2|second.com|6|接口失败", "3|third.com|5|"}));
+
+    ui::testing::clear();
+    ui::testing::queueInput(QStringLiteral("取消"));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui::testing::shownTexts(QStringLiteral("ask")),
+              QStringList{QStringLiteral("有 2 条结果尚未保存。还有 1 个域名未查询，下次启动后可用“继续查询”查完。")});
+
+    ui::testing::queueInput(QStringLiteral("继续"));
+    trigger("mResume");
+    EXPECT_EQ(service.domains(), Q({"first.com", "second.com", "second.com", "third.com"}));
+    EXPECT_EQ(GridRows(f()->sgAll, 4).mid(1), Q({"1|first.com|5|尚未注册", "2|second.com|6|尚未注册", "3|third.com|5|尚未注册"}));
+    EXPECT_EQ(f()->pageDomain->tabText(2), QStringLiteral("查询超时(0)"));
+}
+
+// The right-click menu offers what can be done at that moment, in each state of the run and
+// of the lists, and opens where it was asked for.
+TEST_F(Query, TheRightClickMenuFollowsTheRunAndTheLists)
+{
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("popGoTo"));
+    ASSERT_TRUE(menu);
+    // The enabled items of the menu opened now, by their names.
+    auto offered = [&] {
+        const QPoint at = w->mapToGlobal(QPoint(40, 60));
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(40, 60), at);
+        QCoreApplication::sendEvent(w, &e);
+        EXPECT_EQ(menu->pos(), at);
+        QStringList on;
+        for (const char* name : {"mStart", "mStop", "mResume", "mRetryBusy", "mDetails", "mCopyNames", "mWatchAdd"})
+            if (w->findChild<QAction*>(QLatin1String(name))->isEnabled())
+                on << QString::fromLatin1(name).mid(1);
+        menu->hide();
+        return on.join(QLatin1Char(' '));
+    };
+    QMap<QString, QString> seen;
+    seen[QStringLiteral("idle, empty")] = offered();
+    // Building: at the first event pass of a long build.
+    bool building = false;
+    QObject::connect(w, &TFrmMain::runStateChanged, w, [&](TFrmMain::RunState s) {
+        if (s == TFrmMain::RunState::Building && !building) {
+            building = true;
+            QTimer::singleShot(0, w, [&] {
+                seen[QStringLiteral("building")] = offered();
+                click(f()->btnDict);
+            });
+        }
+    });
+    f()->pageInit->setCurrentWidget(f()->tabCombine);
+    f()->cbDict->setCurrentIndex(6); // 20000 words
+    click(f()->btnDict);
+    ASSERT_TRUE(building);
+
+    // Running, with an answer in the lists; then stopping, with one on its way.
+    service.setHandler([&](const QString& d, const QByteArray&) {
+        if (d == QLatin1String("b.com")) {
+            seen[QStringLiteral("running")] = offered();
+            click(f()->sButton3);
+            seen[QStringLiteral("stopping")] = offered();
+        }
+        return body(d == QLatin1String("a.com") ? "200 211" : "200 210");
+    });
+    importNames(QStringLiteral("a.com\nb.com\nc.com"));
+    click(f()->sButton3);
+    seen[QStringLiteral("idle, stopped with a name left")] = offered();
+    ui::testing::queueInput(QStringLiteral("继续"));
+    trigger("mResume");
+    seen[QStringLiteral("idle, finished")] = offered();
+    f()->pageDomain->setCurrentWidget(f()->tabBusy);
+    seen[QStringLiteral("idle, finished, the empty timed-out list in front")] = offered();
+
+    const QMap<QString, QString> expected{
+        {QStringLiteral("idle, empty"), QStringLiteral("Start")},
+        {QStringLiteral("building"), QStringLiteral("Stop")},
+        {QStringLiteral("running"), QStringLiteral("Stop CopyNames WatchAdd")},
+        {QStringLiteral("stopping"), QStringLiteral("CopyNames WatchAdd")},
+        {QStringLiteral("idle, stopped with a name left"), QStringLiteral("Start Resume Details CopyNames WatchAdd")},
+        {QStringLiteral("idle, finished"), QStringLiteral("Start Details CopyNames WatchAdd")},
+        {QStringLiteral("idle, finished, the empty timed-out list in front"), QStringLiteral("Start")},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(seen.value(it.key()), it.value()) << it.key().toStdString();
+    // The run's own actions come first.
+    EXPECT_EQ(menu->actions().first()->objectName(), QStringLiteral("mStart"));
+}
+
 // What the window shows of its results: the three lists, their captions and the status bar.
 QStringList shownState(TFrmMain* w)
 {

@@ -597,6 +597,37 @@ TEST_F(Engine, RateLimitsSlowTheServerDownAndRetry)
     EXPECT_GE(once.arrivals()[1] - once.arrivals()[0], 1000 - 2);
 }
 
+// What the run still needs counts the names a rate limit holds back: a server that asked for
+// 30 s with two names still queued needs at least a minute more.
+TEST_F(Engine, TheTimeLeftCountsNamesARateLimitHoldsBack)
+{
+    LocalService r;
+    ASSERT_TRUE(r.start());
+    r.setHandler([](const QString&, const QByteArray&) {
+        LocalService::Reply x = status(429);
+        x.retryAfter = "30";
+        return x;
+    });
+    writeTable({&r}, 1);
+    EngineSettings s = fastSettings();
+    s.maxAttempts = 1; // the limited name is answered at once, timed out
+    CheckEngine engine(registries(), s);
+    qint64 left = -1;
+    engine.setAnswered([&](int, const QString&, const CheckAnswer&) {
+        if (left < 0)
+            left = engine.leastMsLeft();
+        engine.Stop();
+    });
+    for (const char* n : {"a.t0", "b.t0", "c.t0"})
+        engine.Add(0, QString::fromLatin1(n));
+    QEventLoop loop;
+    QObject::connect(&engine, &CheckEngine::finished, &loop, &QEventLoop::quit);
+    engine.Start();
+    loop.exec();
+    EXPECT_GE(left, 60000);
+    EXPECT_EQ(engine.leastMsLeft(), 0) << "stopped: nothing is still to come";
+}
+
 // After a burst of limits the gap comes back within a few calm answers, not after twenty.
 TEST_F(Engine, BackOffEasesWithinAFewCalmAnswers)
 {

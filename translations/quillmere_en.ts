@@ -24,7 +24,7 @@
         <translation>Nonexistent domain type: .</translation>
     </message>
     <message>
-        <location filename="../src/core/sources/CheckClient.h" line="66"/>
+        <location filename="../src/core/sources/CheckClient.h" line="61"/>
         <source>Config.ini 中的查询服务地址 ServiceUrl 无效。
 请在 [Main] 节中写成：
 ServiceUrl=http://服务器地址[:端口]
@@ -86,11 +86,6 @@ or delete this line to query the registries directly.</translation>
         <location filename="../src/app/CheckCommand.cpp" line="242"/>
         <source>“%1”没有域名类型：请加上 --tld 或 --all-types</source>
         <translation>“%1” has no domain type: add --tld or --all-types</translation>
-    </message>
-    <message>
-        <location filename="../src/app/CheckCommand.cpp" line="272"/>
-        <source>%1 个子域名改为查询其可注册的域名</source>
-        <translation>%1 subdomains checked as their registrable domains instead</translation>
     </message>
     <message>
         <location filename="../src/app/CheckCommand.cpp" line="274"/>
@@ -234,10 +229,21 @@ or delete this line to query the registries directly.</translation>
         <source>--interval-hours 应在 0–8760 之间</source>
         <translation>--interval-hours must be between 0 and 8760</translation>
     </message>
-    <message>
+    <message numerus="yes">
+        <location filename="../src/app/CheckCommand.cpp" line="272"/>
+        <source>%n 个子域名改为查询其可注册的域名</source>
+        <translation>
+            <numerusform>%n subdomain checked as its registrable domain instead</numerusform>
+            <numerusform>%n subdomains checked as their registrable domains instead</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location filename="../src/app/CheckCommand.cpp" line="611"/>
-        <source>%1 行不是域名，未加入：%2</source>
-        <translation>%1 lines are not domain names and were not added: %2</translation>
+        <source>%n 行不是域名，未加入：%1</source>
+        <translation>
+            <numerusform>%n line is not a domain name and was not added: %1</numerusform>
+            <numerusform>%n lines are not domain names and were not added: %1</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/app/CheckCommand.cpp" line="617"/>
@@ -260,29 +266,29 @@ or delete this line to query the registries directly.</translation>
         <translation>Cannot write %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="686"/>
+        <location filename="../src/app/CheckCommand.cpp" line="688"/>
         <source>关注的域名有变化</source>
         <translation>Watched domain changed</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="717"/>
+        <location filename="../src/app/CheckCommand.cpp" line="719"/>
         <source>watch 需要 add、remove、list 或 run</source>
         <translation>watch needs add, remove, list or run</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="727"/>
+        <location filename="../src/app/CheckCommand.cpp" line="729"/>
         <source>（</source>
         <translation> (</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="727"/>
+        <location filename="../src/app/CheckCommand.cpp" line="729"/>
         <source>）
 </source>
         <translation>)
 </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="741"/>
+        <location filename="../src/app/CheckCommand.cpp" line="743"/>
         <source>批量查询域名是否已被注册。
   quillmere                 打开窗口
   quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）
@@ -305,157 +311,157 @@ or delete this line to query the registries directly.</translation>
   quillmere watch run [--all] [--notify]   check the watched names that are due; one line per change</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="752"/>
+        <location filename="../src/app/CheckCommand.cpp" line="754"/>
         <source>查询命令</source>
         <translation>Command</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="753"/>
+        <location filename="../src/app/CheckCommand.cpp" line="755"/>
         <source>要查询的域名或名称</source>
         <translation>Domain names, or bare names to combine with --tld</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="753"/>
+        <location filename="../src/app/CheckCommand.cpp" line="755"/>
         <source>[域名…]</source>
         <translation>[name…]</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="755"/>
+        <location filename="../src/app/CheckCommand.cpp" line="757"/>
         <source>从文件读入名称，每行一个（- 为标准输入）</source>
         <translation>Read names from a file, one per line (- for standard input)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="756"/>
+        <location filename="../src/app/CheckCommand.cpp" line="758"/>
         <source>字典分类 N 的全部词</source>
         <translation>All words of dictionary category N</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="757"/>
+        <location filename="../src/app/CheckCommand.cpp" line="759"/>
         <source>加在分类词前面的文字</source>
         <translation>Text added before each category word</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="758"/>
+        <location filename="../src/app/CheckCommand.cpp" line="760"/>
         <source>加在分类词后面的文字</source>
         <translation>Text added after each category word</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="759"/>
+        <location filename="../src/app/CheckCommand.cpp" line="761"/>
         <source>域名类型，逗号分隔，如 com,net,cn</source>
         <translation>Domain types, comma-separated, e.g. com,net,cn</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="760"/>
+        <location filename="../src/app/CheckCommand.cpp" line="762"/>
         <source>每个显示的域名类型</source>
         <translation>Every domain type shown in the window&apos;s list</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="761"/>
+        <location filename="../src/app/CheckCommand.cpp" line="763"/>
         <source>结果文件，扩展名决定格式：.csv .xlsx .jsonl</source>
         <translation>Result file; its extension sets the format: .csv .xlsx .jsonl</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="762"/>
+        <location filename="../src/app/CheckCommand.cpp" line="764"/>
         <source>只写出某种结果（free）</source>
         <translation>Write only one kind of result (free)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="763"/>
+        <location filename="../src/app/CheckCommand.cpp" line="765"/>
         <source>使用另一个设置文件</source>
         <translation>Use another settings file</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="764"/>
+        <location filename="../src/app/CheckCommand.cpp" line="766"/>
         <source>查询服务地址，代替设置 ServiceUrl</source>
         <translation>Lookup service address, instead of the ServiceUrl setting</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="765"/>
+        <location filename="../src/app/CheckCommand.cpp" line="767"/>
         <source>同一服务器两次请求的间隔（毫秒）</source>
         <translation>Delay between two requests to the same server (ms)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="766"/>
+        <location filename="../src/app/CheckCommand.cpp" line="768"/>
         <source>同时进行的请求数</source>
         <translation>Number of requests at a time</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="767"/>
+        <location filename="../src/app/CheckCommand.cpp" line="769"/>
         <source>不做 DNS 预查</source>
         <translation>Skip the DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="768"/>
+        <location filename="../src/app/CheckCommand.cpp" line="770"/>
         <source>已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）</source>
         <translation>Also ask the registry for the registrar and dates of registered names (no DNS pre-check)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="769"/>
+        <location filename="../src/app/CheckCommand.cpp" line="771"/>
         <source>进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查</source>
         <translation>Write progress to this file; an unfinished run in it with the same names and settings is resumed</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="770"/>
+        <location filename="../src/app/CheckCommand.cpp" line="772"/>
         <source>接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名</source>
         <translation>Continue an existing .csv or .jsonl result file, skipping the names already in it</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="771"/>
+        <location filename="../src/app/CheckCommand.cpp" line="773"/>
         <source>查询服务器表里没有的域名类型也照样查询</source>
         <translation>Check domain types that are not in the server table anyway</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="772"/>
+        <location filename="../src/app/CheckCommand.cpp" line="774"/>
         <source>注册局的区域文件（可多次给出，纯文本或 .gz）：其中有委派的域名记为已经注册，不再询问</source>
         <translation>A registry&apos;s zone file (may be given more than once; plain text or .gz): names delegated in it are marked Registered without asking</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="773"/>
+        <location filename="../src/app/CheckCommand.cpp" line="775"/>
         <source>使用当前文件夹中的 tld-servers.json 和 whois-servers.json</source>
         <translation>Use tld-servers.json and whois-servers.json from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="774"/>
+        <location filename="../src/app/CheckCommand.cpp" line="776"/>
         <source>列出字典分类：编号、名称、词数</source>
         <translation>List dictionary categories: number, name, word count</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="775"/>
+        <location filename="../src/app/CheckCommand.cpp" line="777"/>
         <source>列出域名类型</source>
         <translation>List domain types</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="776"/>
+        <location filename="../src/app/CheckCommand.cpp" line="778"/>
         <source>read-whois：回答来自的 WHOIS 服务器</source>
         <translation>read-whois: the WHOIS server the reply came from</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="777"/>
+        <location filename="../src/app/CheckCommand.cpp" line="779"/>
         <source>read-whois：查询的域名</source>
         <translation>read-whois: the domain name that was queried</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="778"/>
+        <location filename="../src/app/CheckCommand.cpp" line="780"/>
         <source>watch run：每个关注的域名都查询，不论是否到期</source>
         <translation>watch run: check every watched name, due or not</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="779"/>
+        <location filename="../src/app/CheckCommand.cpp" line="781"/>
         <source>watch run：每个变化也作为桌面通知发出</source>
         <translation>watch run: also send each change as a desktop notification</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="780"/>
+        <location filename="../src/app/CheckCommand.cpp" line="782"/>
         <source>watch add：这些域名每隔 H 小时查询一次（0 为按生命周期）</source>
         <translation>watch add: check these names every H hours (0 = by lifecycle)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="803"/>
+        <location filename="../src/app/CheckCommand.cpp" line="805"/>
         <source>使用当前文件夹中的 %1</source>
         <translation>Using %1 from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="808"/>
+        <location filename="../src/app/CheckCommand.cpp" line="810"/>
         <source>不认识的命令“%1”</source>
         <translation>Unknown command “%1”</translation>
     </message>
@@ -496,17 +502,17 @@ or delete this line to query the registries directly.</translation>
         <translation>Word</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="223"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="229"/>
         <source>将生成约 %L1 个词，约需 %2 GB 磁盘空间。开始吗？</source>
         <translation>This will generate about %L1 words, needing about %2 GB of disk space. Start?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="224"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="230"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="224"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="230"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -573,7 +579,7 @@ or delete this line to query the registries directly.</translation>
         <translation>Length</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/DictionaryFrm.cpp" line="139"/>
+        <location filename="../src/gui/windows/DictionaryFrm.cpp" line="146"/>
         <source>字典</source>
         <translation>Dictionary</translation>
     </message>
@@ -1106,36 +1112,51 @@ quillmere.com.cn</translation>
         <source>请在此处输入要查询的域名</source>
         <translation>Type the domain name to check here</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/gui/windows/InputTabs.cpp" line="354"/>
-        <source>整理了 %1 行</source>
-        <translation>%1 lines cleaned up</translation>
+        <source>整理了 %n 行</source>
+        <translation>
+            <numerusform>%n line cleaned up</numerusform>
+            <numerusform>%n lines cleaned up</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/gui/windows/InputTabs.cpp" line="356"/>
-        <source>%1 个子域名改为查询其可注册的域名</source>
-        <translation>%1 subdomains checked as their registrable domain</translation>
+        <source>%n 个子域名改为查询其可注册的域名</source>
+        <translation>
+            <numerusform>%n subdomain checked as its registrable domain</numerusform>
+            <numerusform>%n subdomains checked as their registrable domain</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/gui/windows/InputTabs.cpp" line="358"/>
-        <source>去掉重复 %1 个</source>
-        <translation>%1 duplicates removed</translation>
+        <source>去掉重复 %n 个</source>
+        <translation>
+            <numerusform>%n duplicate removed</numerusform>
+            <numerusform>%n duplicates removed</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/gui/windows/InputTabs.cpp" line="360"/>
-        <source>%1 个不带后缀的名称将加上已勾选的 %2 个类型</source>
-        <translation>%1 names without an extension get the %2 ticked types</translation>
-    </message>
-    <message>
-        <location filename="../src/gui/windows/InputTabs.cpp" line="362"/>
-        <source>%1 行不是域名，未查询：%2</source>
-        <translation>%1 lines are not domain names, not checked: %2</translation>
+        <source>%n 个不带后缀的名称将加上已勾选的 %1 个类型</source>
+        <translation>
+            <numerusform>%n name without an extension gets the %1 ticked types</numerusform>
+            <numerusform>%n names without an extension get the %1 ticked types</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/gui/windows/InputTabs.cpp" line="362"/>
         <location filename="../src/gui/windows/InputTabs.cpp" line="415"/>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/InputTabs.cpp" line="362"/>
+        <source>%n 行不是域名，未查询：%1</source>
+        <translation>
+            <numerusform>%n line is not a domain name, not checked: %1</numerusform>
+            <numerusform>%n lines are not domain names, not checked: %1</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/gui/windows/InputTabs.cpp" line="363"/>
@@ -1186,154 +1207,166 @@ quillmere.com.cn</translation>
 <context>
     <name>MainFrm</name>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="153"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="155"/>
         <source>移动窗口</source>
         <translation>Move window</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="161"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="163"/>
         <source>重新查询超时域名</source>
         <translation>Recheck timed-out names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="165"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="167"/>
         <source>查询注册详情</source>
         <translation>Look up registration details</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="170"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="172"/>
         <source>加入关注列表</source>
         <translation>Add to watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="174"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="176"/>
         <source>关注列表</source>
         <translation>Watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="179"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="181"/>
         <source>复制全部域名</source>
         <translation>Copy all names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="185"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="187"/>
         <source>开始查询</source>
         <translation>Start check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="194"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="196"/>
         <source>终止查询</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="201"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="203"/>
         <source>筛选</source>
         <translation>Filter</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="210"/>
-        <location filename="../src/gui/windows/MainMenus.cpp" line="154"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="212"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="159"/>
         <source>开始查询（F5 或 Enter），查询中再按一次终止（Esc）</source>
         <translation>Start checking (F5 or Enter); press again while running to stop (Esc)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="216"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="218"/>
         <source>查询设置…</source>
         <translation>Check settings…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="225"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="227"/>
         <source>继续查询</source>
         <translation>Resume</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="229"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="231"/>
         <source>最近的查询…</source>
         <translation>Recent runs…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="270"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="283"/>
         <source>全选</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="271"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="284"/>
         <source>常用</source>
         <translation>Common</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="388"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="402"/>
         <source>使用当前文件夹中的 %1</source>
         <translation>Using %1 from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="388"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="402"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="391"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="405"/>
         <source>上次程序意外退出，报告在 %1</source>
         <translation>The program quit unexpectedly last time; crash report at %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
         <source>查询尚未完成，关闭后可在下次启动时继续。关闭吗？</source>
         <translation>The check is not finished. If you close now, you can resume it at next start. Close?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="482"/>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
-    <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="496"/>
-        <source>有 %1 条结果尚未保存。</source>
-        <translation>%1 results have not been saved.</translation>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/MainFrm.cpp" line="532"/>
+        <source>有 %n 条结果尚未保存。</source>
+        <translation>
+            <numerusform>%n result has not been saved.</numerusform>
+            <numerusform>%n results have not been saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/MainFrm.cpp" line="534"/>
+        <source>还有 %n 个域名未查询，下次启动后可用“继续查询”查完。</source>
+        <translation>
+            <numerusform> %n name has not been checked yet; Resume can finish it after the next start.</numerusform>
+            <numerusform> %n names have not been checked yet; Resume can finish them after the next start.</numerusform>
+        </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="497"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
         <source>不保存，关闭</source>
         <translation>Close without saving</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="577"/>
         <source>正在更新查询服务器，请稍候。</source>
         <translation>Updating servers, please wait.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="542"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="582"/>
         <source>正在更新查询服务器…</source>
         <translation>Updating servers…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="559"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="601"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="603"/>
         <source>更新查询服务器失败（无网络）</source>
         <translation>Server update failed (no network)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainMenus.cpp" line="144"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="149"/>
         <source>跟随系统</source>
         <translation>System default</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="698"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="675"/>
         <source>已保存：</source>
         <translation>Saved: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.h" line="207"/>
+        <location filename="../src/gui/windows/MainFrm.h" line="222"/>
         <source>不保存，开始</source>
         <translation>Start without saving</translation>
     </message>
@@ -1341,7 +1374,7 @@ quillmere.com.cn</translation>
 <context>
     <name>Notifier</name>
     <message>
-        <location filename="../src/desktop/Notifier.cpp" line="73"/>
+        <location filename="../src/desktop/Notifier.cpp" line="105"/>
         <source>打开关注列表</source>
         <translation>Open watch list</translation>
     </message>
@@ -1408,57 +1441,57 @@ No usable server table; registries cannot be queried.</translation>
         <translation>Reply does not mention the name asked: </translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="285"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="286"/>
         <source>不是有效的域名</source>
         <translation>Not a valid domain name</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="292"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="293"/>
         <source>不存在的域名类型：.</source>
         <translation>No such TLD: .</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="293"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="294"/>
         <source>没有这个域名类型的查询服务器</source>
         <translation>No server for this TLD</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="357"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="358"/>
         <source>%1，不是注册局的 RDAP 回答</source>
         <translation>%1, not the registry&apos;s RDAP reply</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="358"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="359"/>
         <source>（来自 %1）</source>
         <translation> (from %1)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="366"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="367"/>
         <source>404，回答不是 RDAP 错误对象</source>
         <translation>404, reply is not an RDAP error object</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="502"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="503"/>
         <source>%1 与未注册探测名称的回答不同（%2）</source>
         <translation>%1 differs from the reply for the unregistered probe name (%2)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="506"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="507"/>
         <source>表与对照不符: 表读作未注册（%1），</source>
         <translation>Table and comparison disagree: table reads it as available (%1), </translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="507"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="508"/>
         <source>回答却像已注册的记录（%1）</source>
         <translation>but the reply looks like a registered record (%1)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="508"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="509"/>
         <source>回答与未注册名称的回答不同（%1）</source>
         <translation>but the reply differs from an unregistered name&apos;s (%1)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/RegistryCheck.cpp" line="524"/>
+        <location filename="../src/core/registry/RegistryCheck.cpp" line="525"/>
         <source>回答既不是未注册的形式也不像记录（%1）</source>
         <translation>Reply neither matches the unregistered form nor looks like a record (%1)</translation>
     </message>
@@ -1564,6 +1597,7 @@ No usable server table; registries cannot be queried.</translation>
     </message>
     <message>
         <location filename="../src/gui/windows/ResultLists.cpp" line="153"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="335"/>
         <source>跟随最新结果</source>
         <translation>Follow latest</translation>
     </message>
@@ -1583,87 +1617,87 @@ No usable server table; registries cannot be queried.</translation>
         <translation>to</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="352"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="353"/>
         <source>%1(显示 %2 / 共 %3)</source>
         <translation>%1 (%2 of %3 shown)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="435"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="436"/>
         <source>没有未注册域名，请先查询！</source>
         <translation>No available names. Run a check first!</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="345"/>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="438"/>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="443"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="346"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="439"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="444"/>
         <source>未注册域名</source>
         <translation>Available names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="344"/>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="443"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="345"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="444"/>
         <source>全部域名</source>
         <translation>All names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="346"/>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="443"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="347"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="444"/>
         <source>查询超时</source>
         <translation>Timed out</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="444"/>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="474"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="445"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="475"/>
         <source>保存结果</source>
         <translation>Save results</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="444"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="445"/>
         <source>保存哪一个列表：</source>
         <translation>Which list to save: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="449"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="450"/>
         <source>这个列表是空的，没有可保存的结果。</source>
         <translation>This list is empty; there are no results to save.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="457"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="458"/>
         <source>列表已筛选（显示 %1 / 共 %2）。保存哪些？</source>
         <translation>The list is filtered (%1 of %2 shown). Which rows to save?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="458"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="459"/>
         <source>显示的行</source>
         <translation>Shown rows</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="458"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="459"/>
         <source>全部</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="458"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="459"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="465"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="466"/>
         <source>筛选后没有可保存的行。</source>
         <translation>No rows to save after filtering.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="475"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="476"/>
         <source>工作簿 (*.xlsx)</source>
         <translation>Workbook (*.xlsx)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="475"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="476"/>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/ResultLists.cpp" line="488"/>
+        <location filename="../src/gui/windows/ResultLists.cpp" line="489"/>
         <source>保存失败：%1
 %2</source>
         <translation>Save failed: %1
@@ -1809,82 +1843,86 @@ Registration details not found: </translation>
         <translation>Another window is using the run history: this window can only view its runs, not resume them. Resume in that window, or close it and try again.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="36"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="37"/>
         <source>立刻查询</source>
         <translation>Check now</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="40"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="41"/>
         <source>终止查询</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="209"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="216"/>
         <source>重新查询 %1 / %2；全部 %3 个中未注册 %4</source>
         <translation>Rechecked %1 / %2; %4 of %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="211"/>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="157"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="218"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="167"/>
         <source>已查询 %1 / %2，未注册 %3</source>
         <translation>Checked %1 / %2, %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="216"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="228"/>
         <source>预计剩余 %1</source>
         <translation>About %1 left</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="218"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="230"/>
         <source>完成，用时 %1</source>
         <translation>Done in %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="311"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="326"/>
         <source>，不做 DNS 预查</source>
         <translation>, no DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="313"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="329"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="328"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="344"/>
         <source>未记录进度</source>
         <translation>Progress not recorded</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="319"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="392"/>
         <source>服务器无响应，不再询问：</source>
         <translation>Servers not responding, no longer asked: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="319"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="392"/>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/RunControl.cpp" line="477"/>
+        <source>约 %n 个域名，预计 %1。开始吗？</source>
+        <translation>
+            <numerusform>About %n name, estimated %1. Start?</numerusform>
+            <numerusform>About %n names, estimated %1. Start?</numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="320"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="431"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="602"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="393"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="493"/>
         <source>；</source>
         <translation>; </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="377"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="420"/>
         <source>已停止，用时 %1</source>
         <translation>Stopped after %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="415"/>
-        <source>约 %1 个域名，预计 %2。开始吗？</source>
-        <translation>About %1 names, estimated %2. Start?</translation>
-    </message>
-    <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="416"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="478"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="416"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="97"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="478"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="107"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -1900,7 +1938,7 @@ Registration details not found: </translation>
     </message>
     <message>
         <location filename="../src/gui/windows/RunHistory.cpp" line="59"/>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="97"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="107"/>
         <source>继续</source>
         <translation>Resume</translation>
     </message>
@@ -1910,129 +1948,129 @@ Registration details not found: </translation>
         <translation>Discard</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="89"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="99"/>
         <source>没有可以继续的查询。</source>
         <translation>No run to resume.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="92"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="102"/>
         <source>继续这次查询？（%1，已查询 %2 / %3，未注册 %4）</source>
         <translation>Resume this run? (%1, checked %2 / %3, %4 available)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="454"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="511"/>
         <source>读取区域文件 %1：已读 %2 MB，已注册 %3</source>
         <translation>Reading zone file %1: %2 MB read, %3 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="466"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="531"/>
         <source>区域文件无法使用，这些域名将向注册局查询：
 </source>
         <translation>Zone files could not be used; these names will be checked with the registries:
 </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="469"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="534"/>
         <source>区域文件 %1（%2，%3，%4 个委派）：%5 个已注册</source>
         <translation>Zone file %1 (%2, %3, %4 delegations): %5 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="474"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="539"/>
         <source>区域文件未读完，未使用</source>
         <translation>Zone files not fully read, not used</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="124"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="134"/>
         <source>还没有查询记录。</source>
         <translation>No run history yet.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="129"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="139"/>
         <source>已完成</source>
         <translation>Finished</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="130"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="140"/>
         <source>已停止</source>
         <translation>Stopped</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="131"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="141"/>
         <source>中断</source>
         <translation>Interrupted</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="132"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="142"/>
         <source>%1，已查询 %2 / %3，未注册 %4，%5</source>
         <translation>%1, checked %2 / %3, %4 available, %5</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="135"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="145"/>
         <source>最近的查询</source>
         <translation>Recent runs</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="136"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="146"/>
         <source>打开哪一次查询的结果（另一个窗口正在使用查询记录，这里只能查看，不能继续）：</source>
         <translation>Choose a run to open (another window is using the run history: view only, no resuming): </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="137"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="147"/>
         <source>打开哪一次查询的结果：</source>
         <translation>Choose a run to open: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="139"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="149"/>
         <source>不保存，打开</source>
         <translation>Open without saving</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="158"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="168"/>
         <source>查询记录：</source>
         <translation>Run history: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunHistory.cpp" line="168"/>
+        <location filename="../src/gui/windows/RunHistory.cpp" line="178"/>
         <source>重新查询超时域名</source>
         <translation>Recheck timed-out names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
         <source>当前结果尚未保存。</source>
         <translation>The current results have not been saved.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="500"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="540"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="611"/>
         <source>没有查询超时的域名。</source>
         <translation>No timed-out names.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="572"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="643"/>
         <source>没有已注册的域名可查询注册详情。</source>
         <translation>No registered names to look up details for.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="619"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="690"/>
         <source>请先选择要关注的域名。</source>
         <translation>Select the names to watch first.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MessageLine.cpp" line="43"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="42"/>
         <source>消息 Ag</source>
         <translation>Message Ag</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MessageLine.cpp" line="86"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="85"/>
         <source>消息记录</source>
         <translation>Message log</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MessageLine.cpp" line="86"/>
+        <location filename="../src/gui/windows/MessageLine.cpp" line="85"/>
         <source>这次启动以来还没有消息。</source>
         <translation>No messages since the program started.</translation>
     </message>
@@ -2177,67 +2215,67 @@ Registration details not found: </translation>
 <context>
     <name>ServerUpdate</name>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="54"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="55"/>
         <source>无法写入 %1（%2）</source>
         <translation>Cannot write %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="90"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="118"/>
         <source>下载的文件不是 JSON（%1）</source>
         <translation>The downloaded file is not JSON (%1)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="95"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="123"/>
         <source>下载的文件不是 RDAP 引导文件（缺少 services）</source>
         <translation>The downloaded file is not an RDAP bootstrap file (no services)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="102"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="130"/>
         <source>下载的文件不是 RDAP 引导文件（services 的格式不对）</source>
         <translation>The downloaded file is not an RDAP bootstrap file (services is malformed)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="123"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="151"/>
         <source>下载的文件只有 %1 个域名类型（至少应有 %2 个）</source>
         <translation>The downloaded file has only %1 domain types (expected at least %2)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="165"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="193"/>
         <source>RDAP 引导文件地址无效：%1</source>
         <translation>Invalid RDAP bootstrap URL: %1</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="173"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="201"/>
         <source>RDAP 引导文件地址必须使用 https：%1</source>
         <translation>The RDAP bootstrap URL must use https: %1</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="196"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="224"/>
         <source>更新查询服务器失败：%1（%2）</source>
         <translation>Server update failed: %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="204"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="232"/>
         <source>查询服务器已是最新</source>
         <translation>Servers are up to date</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="206"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="234"/>
         <source>更新查询服务器失败：服务器回答 HTTP %1（%2）</source>
         <translation>Server update failed: the server replied HTTP %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="221"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="249"/>
         <source>更新查询服务器失败，保留原表：</source>
         <translation>Server update failed, kept the current table: </translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="223"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="251"/>
         <source>更新查询服务器失败：</source>
         <translation>Server update failed: </translation>
     </message>
     <message>
-        <location filename="../src/core/registry/ServerUpdate.cpp" line="231"/>
+        <location filename="../src/core/registry/ServerUpdate.cpp" line="259"/>
         <source>查询服务器已更新：%1 个域名类型的 RDAP 地址，%2 处变化</source>
         <translation>Servers updated: RDAP URLs for %1 domain types, %2 changes</translation>
     </message>
@@ -2496,214 +2534,220 @@ Registration details not found: </translation>
 <context>
     <name>WatchFrm</name>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="91"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
         <source>域名</source>
         <translation>Domain</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="91"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
         <source>状态</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="91"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
         <source>生命周期</source>
         <translation>Lifecycle</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="92"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="94"/>
         <source>到期日期</source>
         <translation>Expires</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="92"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="94"/>
         <source>预计释放</source>
         <translation>Expected drop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="92"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="94"/>
         <source>上次查询</source>
         <translation>Last check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="95"/>
         <source>下次查询</source>
         <translation>Next check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="95"/>
         <source>间隔</source>
         <translation>Interval</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="93"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="95"/>
         <source>最近变化</source>
         <translation>Last change</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="94"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="96"/>
         <source>备注</source>
         <translation>Note</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="127"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="129"/>
         <source>未查询</source>
         <translation>Not checked</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="134"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="136"/>
         <source>已过（%1）</source>
         <translation>Past (%1)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="138"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="140"/>
         <source>每 %1 小时</source>
         <translation>Every %1 h</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="172"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="174"/>
         <source>关注列表</source>
         <translation>Watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="191"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="193"/>
         <source>筛选域名</source>
         <translation>Filter names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="195"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="197"/>
         <source>输入或粘贴要关注的域名，每行一个</source>
         <translation>Type or paste names to watch, one per line</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="197"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="199"/>
         <source>加入关注</source>
         <translation>Add to watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="199"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="201"/>
         <source>从文件加入…</source>
         <translation>Add from file…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="201"/>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="373"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="203"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
         <source>取消关注</source>
         <translation>Unwatch</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="203"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="205"/>
         <source>立即查询</source>
         <translation>Check now</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="209"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="211"/>
         <source> 小时</source>
         <translation> h</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="210"/>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="411"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="212"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="426"/>
         <source>按生命周期</source>
         <translation>By lifecycle</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="211"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="213"/>
         <source>设定间隔</source>
         <translation>Set interval</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="226"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="228"/>
         <source>选中一个域名，这里列出它的每次变化。</source>
         <translation>Select a name to list each of its changes here.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="227"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="229"/>
         <source>变化记录</source>
         <translation>Change history</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="240"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="242"/>
         <source>撤销取消关注</source>
         <translation>Undo unwatch</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="343"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="358"/>
         <source>从文件加入</source>
         <translation>Add from file</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="343"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="358"/>
         <source>文本文件 (*.txt *.csv);;所有文件 (*)</source>
         <translation>Text files (*.txt *.csv);;All files (*)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="348"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="363"/>
         <source>无法读取文件：%1</source>
         <translation>Cannot read file: %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="370"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="385"/>
         <source>%1 个有备注</source>
         <translation>%1 with notes</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="372"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="387"/>
         <source>%1 个有变化记录</source>
         <translation>%1 with change history</translation>
     </message>
-    <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="373"/>
-        <source>取消关注 %1 个域名？其中 </source>
-        <translation>Unwatch %1 names? This includes </translation>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="405"/>
+        <source>已撤销：%n 个域名回到关注列表</source>
+        <translation>
+            <numerusform>Undone: %n name back on the watch list</numerusform>
+            <numerusform>Undone: %n names back on the watch list</numerusform>
+        </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="373"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
+        <source>取消关注 %n 个域名？其中 </source>
+        <translation>
+            <numerusform>Unwatch %n name? This includes </numerusform>
+            <numerusform>Unwatch %n names? This includes </numerusform>
+        </translation>
+    </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="374"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="389"/>
         <source>不取消</source>
         <translation>Keep watching</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="390"/>
-        <source>已撤销：%1 个域名回到关注列表</source>
-        <translation>Undone: %1 names back on the watch list</translation>
-    </message>
-    <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="411"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="426"/>
         <source>不同</source>
         <translation>Mixed</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="418"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="433"/>
         <source>显示 %1 / 共 %2</source>
         <translation>Showing %1 of %2</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="425"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="440"/>
         <source>请先选择要查询的域名。</source>
         <translation>Select the names to check first.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="429"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="444"/>
         <source>正在查询，稍后再试</source>
         <translation>Check in progress; try again later</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="442"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="457"/>
         <source>  （</source>
         <translation>  (</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="443"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="458"/>
         <source>）</source>
         <translation>)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="444"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="459"/>
         <source>还没有变化。</source>
         <translation>No changes yet.</translation>
     </message>
@@ -2825,10 +2869,13 @@ Registration details not found: </translation>
         <source>；已在列表 %1 个：%2</source>
         <translation>; %1 already on the list: %2</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/core/watch/WatchList.cpp" line="223"/>
-        <source>；%1 行不是域名，未加入：%2</source>
-        <translation>; %1 lines are not domain names, not added: %2</translation>
+        <source>；%n 行不是域名，未加入：%1</source>
+        <translation>
+            <numerusform>; %n line is not a domain name, not added: %1</numerusform>
+            <numerusform>; %n lines are not domain names, not added: %1</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/core/watch/WatchList.cpp" line="229"/>
@@ -2888,10 +2935,13 @@ Registration details not found: </translation>
         <source>：</source>
         <translation>: </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/core/watch/WatchRound.cpp" line="62"/>
-        <source>未能交还 %1 个域名的查询（本进程结束时自动交还）</source>
-        <translation>Could not release %1 names (they are released when this process ends)</translation>
+        <source>未能交还 %n 个域名的查询（本进程结束时自动交还）</source>
+        <translation>
+            <numerusform>Could not release %n name (it is released when this process ends)</numerusform>
+            <numerusform>Could not release %n names (they are released when this process ends)</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/core/watch/WatchRound.cpp" line="112"/>
@@ -2919,10 +2969,13 @@ Registration details not found: </translation>
         <source>数据库一直被其他程序占用</source>
         <translation>The database stayed locked by another program</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location filename="../src/core/dictionary/WordSaver.cpp" line="167"/>
-        <source>有 %1 个词未能保存：%2</source>
-        <translation>%1 words could not be saved: %2</translation>
+        <source>有 %n 个词未能保存：%1</source>
+        <translation>
+            <numerusform>%n word could not be saved: %1</numerusform>
+            <numerusform>%n words could not be saved: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

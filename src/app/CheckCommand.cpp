@@ -269,7 +269,7 @@ QStringList candidateNames(const QCommandLineParser& p)
             add(b.toLower() + QLatin1Char('.') + t);
     }
     if (shortened > 0)
-        err(QCoreApplication::translate("CheckCommand", "%1 个子域名改为查询其可注册的域名").arg(shortened));
+        err(QCoreApplication::translate("CheckCommand", "%n 个子域名改为查询其可注册的域名", nullptr, int(shortened)));
     if (names.isEmpty())
         throw UsageError{QCoreApplication::translate("CheckCommand", "没有要查询的域名")};
     return names;
@@ -608,7 +608,7 @@ int runWatch(const QCommandLineParser& p)
                 list.SetInterval(n, hours * 3600);
         }
         if (!added.refused.isEmpty())
-            err(QCoreApplication::translate("CheckCommand", "%1 行不是域名，未加入：%2").arg(added.refused.size()).arg(added.refused.join(QCoreApplication::translate("CheckCommand", "、"))));
+            err(QCoreApplication::translate("CheckCommand", "%n 行不是域名，未加入：%1", nullptr, int(added.refused.size())).arg(added.refused.join(QCoreApplication::translate("CheckCommand", "、"))));
         out << WatchAddNote(added) << '\n';
         return 0;
     }

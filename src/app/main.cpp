@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "core/registry/ServerUpdate.h"
 
+#include <QDateTime>
 #include <QApplication>
 #include <QtGlobal>
 #ifdef Q_OS_UNIX
@@ -54,7 +55,8 @@ int main(int argc, char* argv[])
     if (!windows)
         return 0; // the program runs already and has come forward
     // A server table older than a month is refreshed in the background; no run waits for it.
-    if (ServerUpdate::IsStale())
+    // After a failure the next starts wait a while (no network now is likely no network soon).
+    if (ServerUpdate::IsStale() && ServerUpdate::RetryDue(QDateTime::currentMSecsSinceEpoch()))
         windows->main->UpdateServers(true);
     return app.exec();
 }

@@ -164,7 +164,7 @@ WordSaver::Report WordSaver::Save(int rows, const std::function<QString(int)>& w
         return fail(End::Failed, e.message());
     }
     if (c.refused > 0)
-        report.message = QCoreApplication::translate("WordSaver", "有 %1 个词未能保存：%2").arg(c.refused).arg(firstRefusal);
+        report.message = QCoreApplication::translate("WordSaver", "有 %n 个词未能保存：%1", nullptr, int(c.refused)).arg(firstRefusal);
     tell(m_hooks.countsChanged);
     return report;
 }

@@ -7,6 +7,7 @@
 #include "core/settings/IniHelper.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -79,6 +80,33 @@ bool ServerUpdate::IsStale(int days)
 {
     const QFileInfo fi(TableFile());
     return !fi.isFile() || fi.lastModified().daysTo(QDateTime::currentDateTime()) >= days;
+}
+
+namespace {
+const QString MainSection = QStringLiteral("Main");
+const QString FailuresKey = QStringLiteral("ServerUpdateFailures");
+const QString RetryAtKey = QStringLiteral("ServerUpdateRetryAt");
+} // namespace
+
+bool ServerUpdate::RetryDue(qint64 now)
+{
+    return now >= ReadIniString(MainSection, RetryAtKey, QString()).toLongLong();
+}
+
+void ServerUpdate::NoteOutcome(Outcome outcome, qint64 now)
+{
+    if (outcome != Outcome::Failed) {
+        if (ReadIniInteger(MainSection, FailuresKey, 0) != 0) {
+            WriteIniString(MainSection, FailuresKey, QStringLiteral("0"));
+            WriteIniString(MainSection, RetryAtKey, QStringLiteral("0"));
+        }
+        return;
+    }
+    constexpr qint64 hour = 3600 * 1000;
+    const int failures = std::clamp(ReadIniInteger(MainSection, FailuresKey, 0), 0, 30) + 1;
+    const qint64 wait = std::min<qint64>(24 * hour, hour << std::min(failures - 1, 5));
+    WriteIniString(MainSection, FailuresKey, QString::number(failures));
+    WriteIniString(MainSection, RetryAtKey, QString::number(now + wait));
 }
 
 bool ServerUpdate::Merge(const QByteArray& bootstrap, const ServerTable& base, ServerTable* out, int* tlds, int* changed,

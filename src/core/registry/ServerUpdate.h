@@ -33,6 +33,11 @@ public:
     static QString TableFile();
     // True when the user's refreshed table is missing or older than `days`.
     static bool IsStale(int days = 30);
+    // A refresh that failed is not tried again at start-up until a while has passed: an hour
+    // after the first failure, doubling with each one after it up to a day. `now` in ms since
+    // the epoch; kept in Config.ini beside the other settings.
+    static bool RetryDue(qint64 now);
+    static void NoteOutcome(Outcome outcome, qint64 now);
     // Merges a bootstrap file into `base`: every RDAP base from the file, every WHOIS server
     // kept. False, with the reason, when the file is not an acceptable bootstrap.
     static bool Merge(const QByteArray& bootstrap, const ServerTable& base, ServerTable* out, int* tlds, int* changed,

@@ -50,6 +50,10 @@ public:
 
     // Servers given up in this run: they answered nothing DeadAfter times in a row.
     const QStringList& downHosts() const { return m_downHosts; }
+    // How long the names still waiting for a server will take at least, in ms: servers are
+    // asked side by side, so the slowest queue sets it, its names one gap apart after the
+    // wait a server's slow-down asked for. Names held back by a rate limit count too.
+    qint64 leastMsLeft();
     static constexpr int DeadAfter = 3;
 
 signals:

@@ -220,7 +220,7 @@ QString WatchAddNote(const WatchAddResult& r, int shown)
     if (!r.already.isEmpty())
         note += QCoreApplication::translate("WatchList", "；已在列表 %1 个：%2").arg(r.already.size()).arg(named(r.already, shown));
     if (!r.refused.isEmpty())
-        note += QCoreApplication::translate("WatchList", "；%1 行不是域名，未加入：%2").arg(r.refused.size()).arg(named(r.refused, shown));
+        note += QCoreApplication::translate("WatchList", "；%n 行不是域名，未加入：%1", nullptr, int(r.refused.size())).arg(named(r.refused, shown));
     return note;
 }
 

@@ -59,7 +59,7 @@ void WatchRound::giveBack()
         m_list.Release(m_open);
         m_open.clear();
     } catch (const std::exception& e) {
-        fail(QCoreApplication::translate("WatchRound", "未能交还 %1 个域名的查询（本进程结束时自动交还）").arg(m_open.size()), e);
+        fail(QCoreApplication::translate("WatchRound", "未能交还 %n 个域名的查询（本进程结束时自动交还）", nullptr, int(m_open.size())), e);
     }
 }
 

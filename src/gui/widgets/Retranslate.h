@@ -9,7 +9,21 @@ namespace ui {
 
 // Sets the action's text from `source` in `context`, and keeps both on the action.
 QAction* Tr(QAction* action, const char* context, const char* source);
+// Sets the object's `property` (text, placeholderText, windowTitle, suffix …) from `source`
+// in `context`, and keeps them on the object.
+template <typename T>
+T* Tr(T* object, const char* property, const char* context, const char* source);
+void TrProperty(QObject* object, const char* property, const char* context, const char* source);
 // Sets again, in the language now in use, the text of every action under `root` set by Tr.
 void RetranslateActions(QObject* root);
+// The same for `root` and every object under it: actions and the properties set by Tr.
+void Retranslate(QObject* root);
+
+template <typename T>
+T* Tr(T* object, const char* property, const char* context, const char* source)
+{
+    TrProperty(object, property, context, source);
+    return object;
+}
 
 } // namespace ui

@@ -59,6 +59,8 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The list's column headers, in the language now in use.
+    void SetHeaders();
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -64,12 +64,19 @@ void TFrmDictionary::showEvent(QShowEvent* e)
         ui::Guard([this] { FormShow(); });
 }
 
-void TFrmDictionary::FormShow()
+void TFrmDictionary::SetHeaders()
 {
     StringGrid* sg = m_ui->sg;
     sg->SetCell(0, 0, QCoreApplication::translate("DictionaryFrm", "序号"));
     sg->SetCell(1, 0, QCoreApplication::translate("DictionaryFrm", "内容"));
     sg->SetCell(2, 0, QCoreApplication::translate("DictionaryFrm", "长度"));
+    sg->viewport()->update();
+}
+
+void TFrmDictionary::FormShow()
+{
+    SetHeaders();
+    StringGrid* sg = m_ui->sg;
     sg->SetColWidth(0, 100);
     sg->SetColWidth(1, 485);
     sg->SetColWidth(2, 100);
@@ -157,7 +164,9 @@ void TFrmDictionary::GoToLastClick()
 void TFrmDictionary::changeEvent(QEvent* e)
 {
     // The .ui file's texts follow a change of language; what the window shows stays.
-    if (e->type() == QEvent::LanguageChange)
+    if (e->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        SetHeaders();
+    }
     QWidget::changeEvent(e);
 }

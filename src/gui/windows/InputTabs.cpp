@@ -351,15 +351,15 @@ void TFrmMain::BuildImportList()
     }
     QStringList note;
     if (changed > 0)
-        note << QCoreApplication::translate("InputTabs", "整理了 %1 行").arg(changed);
+        note << QCoreApplication::translate("InputTabs", "整理了 %n 行", nullptr, int(changed));
     if (shortened > 0)
-        note << QCoreApplication::translate("InputTabs", "%1 个子域名改为查询其可注册的域名").arg(shortened);
+        note << QCoreApplication::translate("InputTabs", "%n 个子域名改为查询其可注册的域名", nullptr, int(shortened));
     if (duplicates > 0)
-        note << QCoreApplication::translate("InputTabs", "去掉重复 %1 个").arg(duplicates);
+        note << QCoreApplication::translate("InputTabs", "去掉重复 %n 个", nullptr, int(duplicates));
     if (bare > 0)
-        note << QCoreApplication::translate("InputTabs", "%1 个不带后缀的名称将加上已勾选的 %2 个类型").arg(bare).arg(suffixes.size());
+        note << QCoreApplication::translate("InputTabs", "%n 个不带后缀的名称将加上已勾选的 %1 个类型", nullptr, int(bare)).arg(suffixes.size());
     if (!notNames.isEmpty())
-        note << QCoreApplication::translate("InputTabs", "%1 行不是域名，未查询：%2").arg(notNames.size()).arg(notNames.mid(0, 3).join(QCoreApplication::translate("InputTabs", "、")) + (notNames.size() > 3 ? QStringLiteral(" …") : QString()));
+        note << QCoreApplication::translate("InputTabs", "%n 行不是域名，未查询：%1", nullptr, int(notNames.size())).arg(notNames.mid(0, 3).join(QCoreApplication::translate("InputTabs", "、")) + (notNames.size() > 3 ? QStringLiteral(" …") : QString()));
     m_inputNote = note.join(QCoreApplication::translate("InputTabs", "，"));
 }
 

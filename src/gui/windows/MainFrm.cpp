@@ -34,6 +34,7 @@
 #include "gui/widgets/Pump.h"
 #include "gui/widgets/Skins.h"
 #include "gui/widgets/Retranslate.h"
+#include "gui/widgets/ElidedLabel.h"
 #include "core/settings/Language.h"
 #include <QActionGroup>
 #include "core/text/TextRules.h"
@@ -109,8 +110,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     });
 
     // Status bar: two panels (progress, time); widened to fit the run's texts.
-    m_panel0 = new QLabel(this);
-    m_panel1 = new QLabel(this);
+    m_panel0 = new QLabel(this); // the progress: short, always whole
+    m_panel1 = new ElidedLabel(this); // times, or a saved file's path cut in the middle
     m_panel0->setObjectName(QStringLiteral("stabarPanel0"));
     m_panel1->setObjectName(QStringLiteral("stabarPanel1"));
     // Panels show text from servers and files: as the text it is, never as markup.
@@ -231,6 +232,17 @@ TFrmMain::TFrmMain(QWidget* parent)
     recent->setObjectName(QStringLiteral("mRecentRuns"));
     popGoTo->insertAction(mRetryBusy, recent);
     connect(recent, &QAction::triggered, this, ui::Guarded(this, &TFrmMain::mRecentRunsClick));
+    // The run's actions first, near the pointer; then the lists', then where to go and where
+    // the window goes.
+    for (QAction* a : popGoTo->actions())
+        popGoTo->removeAction(a);
+    popGoTo->addActions({start, stop, mResume, mRetryBusy, mDetails});
+    popGoTo->addSeparator();
+    popGoTo->addActions({mCopyNames, find, m_lists->soonFree(), watchAdd, recent});
+    popGoTo->addSeparator();
+    popGoTo->addActions({m_ui->GoToN, m_ui->GoToFirst, m_ui->GoToLast});
+    popGoTo->addSeparator();
+    popGoTo->addAction(moveMenu->menuAction());
 
     bindCheckItem(m_ui->menuOnTop, &TFrmMain::menuOnTopClick);
     bindCheckItem(m_ui->menuOnClickOpen, &TFrmMain::menuOnClickOpenClick);
@@ -435,20 +447,40 @@ void TFrmMain::FitBatchBox()
     const int wanted = std::clamp(longest + 36, 158, 360);
     const int room = m_ui->tabCombine->width() - 720; // what the row needs at the narrowest
     const int grow = std::clamp(wanted - 158, 0, std::max(0, room));
-    box->resize(158 + grow, box->height());
+    // Still short: the prefix and suffix boxes give up to 26 px each (a prefix is a few
+    // letters), so that the category's name and count show whole.
+    const int take = std::clamp(wanted - 158 - grow, 0, 52);
+    const int fromPrefix = take / 2, fromSuffix = take - fromPrefix;
+    m_ui->edPrefix->resize(98 - fromPrefix, m_ui->edPrefix->height());
+    m_ui->edSuffix->resize(98 - fromSuffix, m_ui->edSuffix->height());
+    box->resize(158 + grow + take, box->height());
     const struct {
         QWidget* w;
         int x;
-    } right[] = {{m_ui->sLabel9, 302}, {m_ui->sLabel5, 324}, {m_ui->edSuffix, 324}, {m_ui->sLabel10, 431},
-                 {m_ui->sLabel7, 453}, {m_ui->cbDomainType, m_comboTypeX}, {m_ui->btnDict, m_btnDictX}};
+    } right[] = {{m_ui->sLabel8, 113 - fromPrefix},
+                 {m_ui->sLabel6, 133 - fromPrefix},
+                 {box, 133 - fromPrefix},
+                 {m_ui->sLabel9, 302 + grow + fromSuffix},
+                 {m_ui->sLabel5, 324 + grow + fromSuffix},
+                 {m_ui->edSuffix, 324 + grow + fromSuffix},
+                 {m_ui->sLabel10, 431 + grow},
+                 {m_ui->sLabel7, 453 + grow},
+                 {m_ui->cbDomainType, m_comboTypeX + grow},
+                 {m_ui->btnDict, m_btnDictX + grow}};
     for (const auto& r : right)
-        r.w->move(r.x + grow, r.w->y());
+        r.w->move(r.x, r.w->y());
     // The query buttons of the other two tabs keep their whole caption in any language, within
     // their tab.
+    // The batch tab's button starts from its place in the design (the combination's was just
+    // placed above), so a narrow moment before the first layout never leaves it over the
+    // example beside it.
+    if (!m_ui->sButton3->property("designX").isValid())
+        m_ui->sButton3->setProperty("designX", m_ui->sButton3->x());
     for (QWidget* b : {static_cast<QWidget*>(m_ui->btnDict), static_cast<QWidget*>(m_ui->sButton3)}) {
         const int w = std::max(b->property("designWidth").toInt(), b->sizeHint().width());
         const int right = b->parentWidget()->width() - 3;
-        b->setGeometry(std::max(0, std::min(b->x(), right - w)), b->y(), w, b->height());
+        const int x = b == m_ui->sButton3 ? b->property("designX").toInt() : b->x();
+        b->setGeometry(std::max(0, std::min(x, right - w)), b->y(), w, b->height());
     }
     FitMultiSuffixRow();
 }
@@ -488,10 +520,20 @@ void TFrmMain::closeEvent(QCloseEvent* e)
         StopUnderway(true);
         return;
     }
-    const int results = m_lists->model()->size();
+    // The rows with an answer are the results; names a stop left unasked can be asked later.
+    const ResultsModel* model = m_lists->model();
+    int results = 0, open = 0;
+    for (int i = 0; i < model->size(); ++i)
+        if (model->at(i).answered)
+            ++results;
+        else if (!model->at(i).name.isEmpty())
+            ++open;
     if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0) {
+        QString question = QCoreApplication::translate("MainFrm", "有 %n 条结果尚未保存。", nullptr, results);
+        if (open > 0 && m_listRun)
+            question += QCoreApplication::translate("MainFrm", "还有 %n 个域名未查询，下次启动后可用“继续查询”查完。", nullptr, open);
         // Saving is what a user with unsaved results most likely wants: it is the default.
-        const int choice = ui::AskChoice(QCoreApplication::translate("MainFrm", "有 %1 条结果尚未保存。").arg(results),
+        const int choice = ui::AskChoice(question,
                                          {QCoreApplication::translate("MainFrm", "保存"), QCoreApplication::translate("MainFrm", "不保存，关闭"), QCoreApplication::translate("MainFrm", "取消")});
         if (choice == 0)
             menuSaveResultsClick();
@@ -541,6 +583,7 @@ void TFrmMain::UpdateServers(bool quiet)
     connect(m_serverUpdate, &ServerUpdate::finished, this, [this, quiet](const ServerUpdate::Result& r) {
         m_serverUpdate->deleteLater();
         m_serverUpdate = nullptr;
+        ServerUpdate::NoteOutcome(r.outcome, QDateTime::currentMSecsSinceEpoch());
         if (!quiet) {
             m_ui->stabar->showMessage(r.message, 15000);
             ui::ShowMessage(r.message);
@@ -554,9 +597,12 @@ void TFrmMain::UpdateServers(bool quiet)
             if (ReadIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), QString()) == today)
                 return;
             WriteIniString(Main, QStringLiteral("ServerUpdateUnreachableNoted"), today);
-            ShowStartupNote(QCoreApplication::translate("MainFrm", "更新查询服务器失败（无网络）"));
+            // Short on the line, whole in its tooltip and, once, in the log.
+            SetNoteText(m_note.isEmpty() ? QCoreApplication::translate("MainFrm", "更新查询服务器失败（无网络）")
+                                         : m_note + QCoreApplication::translate("RunControl", "；") +
+                                               QCoreApplication::translate("MainFrm", "更新查询服务器失败（无网络）"));
             m_panel2->setToolTip(ui::PlainTip(r.message));
-            m_messages.prepend({QDateTime::currentDateTime(), r.message}); // the whole of it, in the log
+            m_messages.prepend({QDateTime::currentDateTime(), r.message});
             return;
         }
         ShowStartupNote(r.message);
@@ -627,7 +673,7 @@ void TFrmMain::menuSaveResultsClick()
     if (file.isEmpty())
         return;
     m_panel1->setText(QCoreApplication::translate("MainFrm", "已保存：") + QDir::toNativeSeparators(file));
-    m_panel1->setToolTip(ui::PlainTip(m_panel1->text()));
+    m_panel1->setToolTip(ui::PlainTip(m_panel1->text())); // the path whole, however it is cut
     m_unsaved = false;
 }
 

@@ -174,7 +174,7 @@ private:
     ResultsModel* BuildTarget() const;
     // The long-run question for `names` as the run would ask it; true to go on.
     bool AskBeforeLongRun(const QList<JournalName>& names);
-    void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0);
+    void ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore = 0, qint64 leastLeftMs = 0);
     // An answer into its row of the results, if that row still holds the name.
     void ApplyAnswer(int row, const QString& domain, const CheckAnswer& answer, bool detailsOnly, bool replay, bool inPlace);
     // Runs `names` (or goes on with `resume`, whose lists it restores first).
@@ -196,6 +196,9 @@ private:
     // Asks before a run the pace makes longer than half an hour.
     bool ConfirmLongRun(const QList<JournalName>& names, const class DomainChecker& checker, const struct EngineSettings& settings);
     void ResumeRun(const JournalRun& run);
+    // The run 继续查询 would go on with: the lists' own when it did not end, else the last one
+    // stopped or cut short; none when this window does not hold the journal.
+    std::optional<JournalRun> ResumableRun();
     // The rows of a journal's run, in their places, without answers.
     void LayOutRows(const QList<JournalName>& names);
     // The run under way goes through these as its signals come: the zones of the settings
@@ -235,7 +238,7 @@ private:
     QMenu* popGoTo = nullptr;
     QTimer* tmClearMemory = nullptr;
     QLabel* m_panel0 = nullptr;
-    QLabel* m_panel1 = nullptr;
+    class ElidedLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
     // The run state lives here; the caption of btnDict only shows it.
     RunState m_runState = RunState::Idle;

@@ -111,6 +111,7 @@ void TFrmMain::contextMenuEvent(QContextMenuEvent* e)
         a->setEnabled(rows);
     mDetails->setEnabled(rows && idle);
     mRetryBusy->setEnabled(idle && m_lists->model()->listSize(ResultList::TimedOut) > 0);
+    mResume->setEnabled(idle && ResumableRun().has_value());
     if (auto* a = findChild<QAction*>(QStringLiteral("mWatchAdd")))
         a->setEnabled(rows);
     // Opened where the pointer is, and kept on the screen (QMenu moves a menu that would not fit).

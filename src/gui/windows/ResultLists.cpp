@@ -332,6 +332,7 @@ void ResultLists::Retranslate()
     m_statusLabel->setText(QCoreApplication::translate("ResultLists", "状态："));
     m_lengthLabel->setText(QCoreApplication::translate("ResultLists", "长度："));
     m_toLabel->setText(QCoreApplication::translate("ResultLists", "至"));
+    m_follow->setText(QCoreApplication::translate("ResultLists", "跟随最新结果"));
     updateCaptions();
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "ui_MainFrm.h"
+#include "gui/widgets/ElidedLabel.h"
 
 #include "core/sources/CheckClient.h"
 #include "core/run/CheckEngine.h"
@@ -208,22 +209,27 @@ void TFrmMain::StartRun()
     m_lists->follow()->setChecked(true);
 }
 
-void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore)
+void TFrmMain::ShowProgress(int done, int total, int freeCount, qint64 elapsedMs, int doneBefore, qint64 leastLeftMs)
 {
     // A re-check counts its own rows; the free count is the whole list's, and says so.
     if (m_recheck)
         m_panel0->setText(QCoreApplication::translate("RunControl", "重新查询 %1 / %2；全部 %3 个中未注册 %4").arg(done).arg(total).arg(m_lists->model()->size()).arg(freeCount));
     else
         m_panel0->setText(QCoreApplication::translate("RunControl", "已查询 %1 / %2，未注册 %3").arg(done).arg(total).arg(freeCount));
-    // The estimate rests on this session's pace: answers replayed from the journal took no time.
+    // The estimate rests on this session's pace (answers replayed from the journal took no
+    // time), and is never less than the servers' queues still need: names a rate limit holds
+    // back are still to come. Nothing to go on yet: nothing is said.
     const int doneNow = done - doneBefore;
-    if (done < total && doneNow > 0) {
-        const qint64 left = elapsedMs / doneNow * (total - done) / 1000;
+    if (done < total && (doneNow > 0 || leastLeftMs > 0)) {
+        qint64 leftMs = leastLeftMs;
+        if (doneNow > 0)
+            leftMs = std::max(leftMs, elapsedMs / doneNow * (total - done));
+        const qint64 left = std::max<qint64>(1, (leftMs + 999) / 1000); // names remain: never 0:00:00
         m_panel1->setText(QCoreApplication::translate("RunControl", "预计剩余 %1").arg(FormatDuration(left)));
     } else if (done >= total && total > 0) {
         m_panel1->setText(QCoreApplication::translate("RunControl", "完成，用时 %1").arg(FormatDuration(elapsedMs / 1000)));
     } else {
-        m_panel1->clear();
+        m_panel1->setText(QString());
     }
 }
 
@@ -349,7 +355,9 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
         ResultsModel* results = m_lists->model();
         LayOutRows(run.names());
         results->beginBatch();
-        run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true, false); });
+        // Only final answers come back: a name the stop left timed out or failed is asked
+        // again, as the command line's --resume asks it.
+        run.Replay([this](int r, const QString& d, const CheckAnswer& a) { ApplyAnswer(r, d, a, false, true, false); }, true);
         results->endBatch();
         m_lists->updateCaptions();
     } else if (inPlace && m_listRun) {
@@ -387,9 +395,9 @@ void TFrmMain::ShowRunNotes()
 
 void TFrmMain::ShowRunProgress()
 {
-    const CheckRun& run = *m_underway->run;
+    CheckRun& run = *m_underway->run;
     ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), m_underway->clock.elapsed(),
-                 m_underway->answeredBefore);
+                 m_underway->answeredBefore, m_underway->run->engine().leastMsLeft());
 }
 
 void TFrmMain::AskRegistries()
@@ -466,7 +474,7 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
     const RunState before = m_runState;
     SetRunState(RunState::Asking);
     auto back = qScopeGuard([this, before] { SetRunState(before); });
-    return ui::Ask(QCoreApplication::translate("RunControl", "约 %1 个域名，预计 %2。开始吗？").arg(names.size()).arg(FormatDuration(seconds)),
+    return ui::Ask(QCoreApplication::translate("RunControl", "约 %n 个域名，预计 %1。开始吗？", nullptr, int(names.size())).arg(FormatDuration(seconds)),
                    QCoreApplication::translate("RunControl", "开始"), QCoreApplication::translate("RunControl", "取消"));
 }
 

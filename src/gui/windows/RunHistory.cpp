@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "ui_MainFrm.h"
+#include "gui/widgets/ElidedLabel.h"
 
 #include "core/sources/CheckClient.h"
 #include "core/run/CheckEngine.h"
@@ -62,6 +63,22 @@ void TFrmMain::OfferResume()
     ResumeRun(*last);
 }
 
+std::optional<JournalRun> TFrmMain::ResumableRun()
+{
+    const std::shared_ptr<RunJournal> journal = Journal();
+    if (!journal || m_journalShared)
+        return std::nullopt;
+    std::optional<JournalRun> last = journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources());
+    // The run the lists show, when it did not end, before any other.
+    if (m_listRun && m_listRun->state != QLatin1String("finished") && (!last || last->id != m_listRun->id))
+        if (const std::optional<JournalRun> shown = journal->Find(m_listRun->id);
+            shown && shown->state != QLatin1String("finished") && shown->answered < shown->total)
+            last = shown;
+    if (!last || last->answered >= last->total)
+        return std::nullopt;
+    return last;
+}
+
 void TFrmMain::mResumeClick()
 {
     if (m_runState != RunState::Idle) {
@@ -77,14 +94,8 @@ void TFrmMain::mResumeClick()
         ui::ShowMessage(JournalSharedText());
         return;
     }
-    std::optional<JournalRun> last =
-        journal ? journal->Latest({QStringLiteral("running"), QStringLiteral("stopped")}, WindowSources()) : std::nullopt;
-    // The run the lists show, when it did not end, before any other.
-    if (journal && m_listRun && m_listRun->state != QLatin1String("finished") && (!last || last->id != m_listRun->id))
-        if (const std::optional<JournalRun> shown = journal->Find(m_listRun->id);
-            shown && shown->state != QLatin1String("finished") && shown->answered < shown->total)
-            last = shown;
-    if (!last || last->answered >= last->total) {
+    const std::optional<JournalRun> last = ResumableRun();
+    if (!last) {
         ui::ShowMessage(QCoreApplication::translate("RunControl", "没有可以继续的查询。"));
         return;
     }

@@ -1,10 +1,12 @@
 #include "gui/windows/WatchFrm.h"
+#include "gui/widgets/Retranslate.h"
 #include <QCoreApplication>
 
 #include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -169,7 +171,7 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     : QWidget(parent, Qt::Window), m_list(list), m_askNow(std::move(askNow))
 {
     setObjectName(QStringLiteral("FrmWatch"));
-    setWindowTitle(QCoreApplication::translate("WatchFrm", "关注列表"));
+    ui::TrProperty(this, "windowTitle", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "关注列表"));
     resize(900, 520);
     m_model = new WatchModel(list, this);
     m_proxy = new WatchProxy(this);
@@ -188,27 +190,27 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_grid->verticalHeader()->hide();
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("edWatchFilter"));
-    m_filter->setPlaceholderText(QCoreApplication::translate("WatchFrm", "筛选域名"));
+    ui::TrProperty(m_filter, "placeholderText", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "筛选域名"));
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
     m_add = new QPlainTextEdit(this);
     m_add->setObjectName(QStringLiteral("memWatchAdd"));
-    m_add->setPlaceholderText(QCoreApplication::translate("WatchFrm", "输入或粘贴要关注的域名，每行一个"));
+    ui::TrProperty(m_add, "placeholderText", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "输入或粘贴要关注的域名，每行一个"));
     m_add->setMaximumHeight(70);
-    auto* add = new QPushButton(QCoreApplication::translate("WatchFrm", "加入关注"), this);
+    auto* add = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "加入关注"));
     add->setObjectName(QStringLiteral("btnWatchAdd"));
-    auto* addFile = new QPushButton(QCoreApplication::translate("WatchFrm", "从文件加入…"), this);
+    auto* addFile = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "从文件加入…"));
     addFile->setObjectName(QStringLiteral("btnWatchAddFile"));
-    auto* remove = new QPushButton(QCoreApplication::translate("WatchFrm", "取消关注"), this);
+    auto* remove = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "取消关注"));
     remove->setObjectName(QStringLiteral("btnWatchRemove"));
-    auto* now = new QPushButton(QCoreApplication::translate("WatchFrm", "立即查询"), this);
+    auto* now = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "立即查询"));
     now->setObjectName(QStringLiteral("btnWatchNow"));
     // The user's own interval for the selected names; 0 goes back to the lifecycle's.
     m_interval = new QSpinBox(this);
     m_interval->setObjectName(QStringLiteral("spWatchInterval"));
     m_interval->setRange(0, 24 * 365);
-    m_interval->setSuffix(QCoreApplication::translate("WatchFrm", " 小时"));
+    ui::TrProperty(m_interval, "suffix", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", " 小时"));
     m_interval->setSpecialValueText(QCoreApplication::translate("WatchFrm", "按生命周期"));
-    auto* interval = new QPushButton(QCoreApplication::translate("WatchFrm", "设定间隔"), this);
+    auto* interval = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "设定间隔"));
     interval->setObjectName(QStringLiteral("btnWatchInterval"));
     connect(interval, &QPushButton::clicked, this, [this] {
         ui::Guard([this] {
@@ -223,8 +225,8 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("memWatchHistory"));
     m_history->setReadOnly(true);
-    m_history->setPlaceholderText(QCoreApplication::translate("WatchFrm", "选中一个域名，这里列出它的每次变化。"));
-    auto* historyLabel = new QLabel(QCoreApplication::translate("WatchFrm", "变化记录"), this);
+    ui::TrProperty(m_history, "placeholderText", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "选中一个域名，这里列出它的每次变化。"));
+    auto* historyLabel = ui::Tr(new QLabel(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "变化记录"));
     historyLabel->setObjectName(QStringLiteral("lblWatchHistory"));
     historyLabel->setBuddy(m_history);
     auto* historyBox = new QWidget(this);
@@ -237,7 +239,7 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
     m_progress->setTextFormat(Qt::PlainText);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblWatchCount"));
-    m_undo = new QPushButton(QCoreApplication::translate("WatchFrm", "撤销取消关注"), this);
+    m_undo = ui::Tr(new QPushButton(this), "text", "WatchFrm", QT_TRANSLATE_NOOP("WatchFrm", "撤销取消关注"));
     m_undo->setObjectName(QStringLiteral("btnWatchUndo"));
     m_undo->hide();
     connect(m_undo, &QPushButton::clicked, this, [this] { ui::Guard([this] { btnUndoClick(); }); });
@@ -278,6 +280,19 @@ TFrmWatch::TFrmWatch(WatchList& list, std::function<bool(const QStringList&)> as
         ui::Guard([this] { showHistory(); });
         showInterval();
     });
+}
+
+void TFrmWatch::changeEvent(QEvent* e)
+{
+    // Every text in the language now in use: the captions, the headers and the rows' own words
+    // (status, lifecycle, intervals); the notes and names stay as they are.
+    if (e->type() == QEvent::LanguageChange) {
+        ui::Retranslate(this);
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
+        Reload();
+        showInterval();
+    }
+    QWidget::changeEvent(e);
 }
 
 void TFrmWatch::Reload()
@@ -370,7 +385,7 @@ void TFrmWatch::btnRemoveClick()
             parts << QCoreApplication::translate("WatchFrm", "%1 个有备注").arg(withNote);
         if (followed > 0)
             parts << QCoreApplication::translate("WatchFrm", "%1 个有变化记录").arg(followed);
-        if (!ui::Ask(QCoreApplication::translate("WatchFrm", "取消关注 %1 个域名？其中 ").arg(names.size()) + parts.join(QCoreApplication::translate("WatchFrm", "、")), QCoreApplication::translate("WatchFrm", "取消关注"),
+        if (!ui::Ask(QCoreApplication::translate("WatchFrm", "取消关注 %n 个域名？其中 ", nullptr, int(names.size())) + parts.join(QCoreApplication::translate("WatchFrm", "、")), QCoreApplication::translate("WatchFrm", "取消关注"),
                      QCoreApplication::translate("WatchFrm", "不取消")))
             return;
     }
@@ -387,7 +402,7 @@ void TFrmWatch::btnUndoClick()
         return;
     const int back = m_list.Restore(*m_removed);
     SetUndo(std::nullopt);
-    const QString text = QCoreApplication::translate("WatchFrm", "已撤销：%1 个域名回到关注列表").arg(back);
+    const QString text = QCoreApplication::translate("WatchFrm", "已撤销：%n 个域名回到关注列表", nullptr, int(back));
     ShowProgress(text);
     emit noted(text);
     Reload();

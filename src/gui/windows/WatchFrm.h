@@ -56,6 +56,9 @@ public:
     QStringList SelectedNames() const;
     WatchModel* model() const { return m_model; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 signals:
     // A note for the message line and 消息记录, whole (the window's own line shortens it).
     void noted(const QString& text);
