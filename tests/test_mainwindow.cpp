@@ -831,6 +831,25 @@ TEST_F(MainWindow, TheRightClickMenuOffersWhatCanBeDoneNow)
         for (QAction* a : menu->actions())
             EXPECT_TRUE(a->isEnabled()) << c.what << ": " << a->objectName().toStdString() << " after the menu closed";
     }
+    // What cannot be done now looks so in every skin: its ink is lighter than an enabled item's.
+    m->clear();
+    for (int i = 0; i < ui::SkinCount; ++i) {
+        w->menuSkinClick(ui::Skins()[i].value);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(w, &e);
+        QCoreApplication::processEvents();
+        const QImage img = menu->grab().toImage();
+        auto ink = [&](const char* name) {
+            const QRect r = menu->actionGeometry(w->findChild<QAction*>(QLatin1String(name))).intersected(img.rect());
+            double darkest = 1.0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    darkest = std::min(darkest, luminance(img.pixel(x, y)));
+            return darkest;
+        };
+        EXPECT_GT(ink("mStop"), ink("mStart") + 0.1) << ui::Skins()[i].name;
+        menu->hide();
+    }
     // The nine places to move the window are one submenu, not nine items of this one.
     EXPECT_TRUE(w->findChild<QMenu*>(QStringLiteral("popMoveWindow")));
     EXPECT_FALSE(menu->actions().contains(w->findChild<QAction*>(QStringLiteral("mLeftTop"))));
