@@ -302,6 +302,17 @@ TEST(ServiceAnswers, TheEchoedNameIsNoCodeInAnySpelling)
     }
 }
 
+// A name's ASCII form is one spelling whatever full stops it was typed with, and is its own
+// ASCII form.
+TEST(DomainNames, OneAsciiFormWhateverTheFullStops)
+{
+    for (const char* typed : {"quill.com", "quill。com", "quill．com．", "Quill.COM.", "ｑｕｉｌｌ.com｡"}) {
+        const QString ace = RegistryChecker::AsciiName(QString::fromUtf8(typed));
+        EXPECT_EQ(ace, QStringLiteral("quill.com")) << typed;
+        EXPECT_EQ(RegistryChecker::AsciiName(ace), ace) << typed;
+    }
+}
+
 // --- the engine: pacing, DNS, retries, stop --------------------------------------------------
 
 class Engine : public TempDirTest {

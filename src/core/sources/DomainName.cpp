@@ -12,7 +12,11 @@ DomainName DomainName::Of(const QString& asked)
     QString s = asked.trimmed();
     while (s.endsWith(QLatin1Char('.')))
         s.chop(1);
-    const QString ace = QString::fromLatin1(QUrl::toAce(s)).toLower();
+    QString ace = QString::fromLatin1(QUrl::toAce(s)).toLower();
+    // A full stop of another script (。．｡) ends up a dot only in the ASCII form: taken off
+    // there too, so that the ASCII form of an ASCII form is itself.
+    while (ace.endsWith(QLatin1Char('.')))
+        ace.chop(1);
     if (!ace.isEmpty()) {
         n.m_ascii = ace;
         n.m_unicode = QUrl::fromAce(ace.toLatin1()).toLower();
