@@ -195,6 +195,24 @@ protected:
     int stage = 0;
     bool hang = false; // the registry never answers the watched names
     EngineSettings settings;
+    // The hourly timer's run (`watch run --notify`) on the bus at `address`, quill.app due.
+    void runTimer(const QString& address)
+    {
+        const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
+        writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
+        list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
+        QProcess timer;
+        timer.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--notify"),
+                                                                       QStringLiteral("--config"), path(QStringLiteral("Config.ini")),
+                                                                       QStringLiteral("--tables-from-cwd")});
+        QEventLoop loop;
+        QObject::connect(&timer, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(timer.exitCode(), 0) << timer.readAllStandardError().toStdString();
+    }
+
     std::unique_ptr<WatchList> list_;
     qint64 now = at(QDate(2027, 7, 1));
 };
@@ -521,19 +539,7 @@ TEST_F(Watch, TheNotifierForgetsWhatARestartedServiceNumbers)
 
     // The timer's run with no window: it notifies itself, as the program's desktop entry, and
     // its change is recorded as told (a window opened later does not tell it again).
-    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
-    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
-    list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
-    QProcess timer;
-    timer.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--notify"),
-                                                                   QStringLiteral("--config"), path(QStringLiteral("Config.ini")),
-                                                                   QStringLiteral("--tables-from-cwd")});
-    QEventLoop loop;
-    QObject::connect(&timer, &QProcess::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(timer.exitCode(), 0) << timer.readAllStandardError().toStdString();
+    runTimer(bus.address());
     ASSERT_EQ(again.fake.bodies.size(), 2) << "answered before the run ended";
     EXPECT_EQ(again.fake.bodies[1], QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
     EXPECT_EQ(again.fake.lastHints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("io.github.quillmere.Quillmere"));
@@ -553,19 +559,7 @@ TEST_F(Watch, TheTimersNotificationLeadsBackToTheName)
     ASSERT_TRUE(desktop.registerService(QStringLiteral("org.gtk.Notifications")));
     NotificationService plain(bus.address(), QStringLiteral("fake-plain"));
     ASSERT_TRUE(plain.ok);
-    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    auto restoreBus = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus); });
-    writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
-    list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
-    QProcess timer;
-    timer.start(QStringLiteral(QUILLMERE_BINARY_DIR "/quillmere"), {QStringLiteral("watch"), QStringLiteral("run"), QStringLiteral("--notify"),
-                                                                   QStringLiteral("--config"), path(QStringLiteral("Config.ini")),
-                                                                   QStringLiteral("--tables-from-cwd")});
-    QEventLoop loop;
-    QObject::connect(&timer, &QProcess::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(timer.exitCode(), 0) << timer.readAllStandardError().toStdString();
+    runTimer(bus.address());
     ASSERT_EQ(shell.apps, QStringList{QStringLiteral("io.github.quillmere.Quillmere")});
     EXPECT_EQ(shell.ids, QStringList{QStringLiteral("watch:quill.app")});
     EXPECT_EQ(shell.last.value(QStringLiteral("body")).toString(), QStringLiteral("quill.app: 未查询 → 已经注册（正常）"));
