@@ -1565,7 +1565,7 @@ No usable server table; registries cannot be queried.</translation>
     <message>
         <location filename="../src/core/verdict/ReservedNames.h" line="30"/>
         <source>注册局保留（ICANN 注册局协议附件 5）</source>
-        <translation>Reserved by registry (ICANN Registry Agreement, Specification 5)</translation>
+        <translation>Reserved by registry (ICANN Registry Agreement, reserved-names schedule)</translation>
     </message>
 </context>
 <context>
