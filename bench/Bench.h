@@ -1,6 +1,5 @@
 #pragma once
 #include "core/run/CheckRun.h"
-#include "gui/windows/MainFrm.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,19 +55,6 @@ inline void RunToEnd(CheckRun& run)
     run.Start();
     if (!run.isFinished())
         loop.exec();
-}
-
-// Clicks a query button of the window and turns the event loop until its run has ended.
-inline void ClickAndWaitForRun(TFrmMain* w, QWidget* button)
-{
-    QEventLoop idle;
-    QObject::connect(w, &TFrmMain::runStateChanged, &idle, [&](TFrmMain::RunState s) {
-        if (s == TFrmMain::RunState::Idle)
-            idle.quit();
-    });
-    QMetaObject::invokeMethod(button, "click");
-    if (w->runState() != TFrmMain::RunState::Idle)
-        idle.exec();
 }
 
 void BenchGrid();

@@ -7,6 +7,7 @@
 #include "support/LocalDns.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "ui_MainFrm.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ double runNames(const QStringList& names)
     QTest::qWait(50);
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));
-    const double s = SecondsOf([&] { ClickAndWaitForRun(w, f->sButton3); });
+    const double s = SecondsOf([&] { ClickAndSettle(w, f->sButton3); });
     if (f->sgAll->Cell(3, int(names.size())).isEmpty())
         qFatal("the run did not finish");
     return s;

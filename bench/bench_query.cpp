@@ -6,6 +6,7 @@
 #include "core/dictionary/SqliteHelper.h"
 #include "support/LocalService.h"
 #include "support/TestSupport.h"
+#include "support/AppTest.h"
 #include "ui_MainFrm.h"
 
 #include <QFile>
@@ -70,7 +71,7 @@ void BenchQuery()
     f->pageInit->setCurrentWidget(f->tabImport);
     f->memImport->setPlainText(names.join(QLatin1Char('\n')));
     service.setAnswers({}, "200 210");
-    const double wall = SecondsOf([&] { ClickAndWaitForRun(w, f->sButton3); });
+    const double wall = SecondsOf([&] { ClickAndSettle(w, f->sButton3); });
     Report("run_overhead_ratio", wall / (49 * 0.6), "ratio");
 
     // Five names whose answers take 2 s each: the wait must not burn CPU.
@@ -84,7 +85,7 @@ void BenchQuery()
     // The first run's results were not saved: answered as a user who goes on would.
     ui::testing::queueInput(QStringLiteral("不保存，开始"));
     const double cpu0 = cpuSeconds();
-    const double wall5 = SecondsOf([&] { ClickAndWaitForRun(w, f->sButton3); });
+    const double wall5 = SecondsOf([&] { ClickAndSettle(w, f->sButton3); });
     Report("run_cpu_share_waiting", (cpuSeconds() - cpu0) / wall5, "ratio");
     // The wait measured: a run that did not happen shows as no wait at all.
     Report("run_cpu_share_waiting_wall_s", wall5, "s");

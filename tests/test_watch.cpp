@@ -195,6 +195,18 @@ protected:
     int stage = 0;
     bool hang = false; // the registry never answers the watched names
     EngineSettings settings;
+    // From the moment quill.app is first asked, `writer` holds the store (an exclusive
+    // transaction), as another program writing it would.
+    void lockWhenAsked(TSQLiteDatabase& writer)
+    {
+        onAsked = [&writer, locked = false](const QString& d) mutable {
+            if (d == QLatin1String("quill.app") && !locked) {
+                writer.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+                locked = true;
+            }
+        };
+    }
+
     // The hourly timer's run (`watch run --notify`) on the bus at `address`, quill.app due.
     void runTimer(const QString& address)
     {
@@ -647,13 +659,7 @@ TEST_F(Watch, ALockedStoreEndsNoRound)
     ASSERT_TRUE(list_->Open(nullptr));
     list_->Add(Q({"quill.app", "other.app"}), QStringLiteral("cli"), now);
     TSQLiteDatabase writer(WatchList::DefaultPath(), QByteArray());
-    bool locked = false;
-    onAsked = [&](const QString& d) {
-        if (d == QLatin1String("quill.app") && !locked) {
-            writer.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            locked = true;
-        }
-    };
+    lockWhenAsked(writer);
     WatchRound r(*list_, std::make_unique<RegistryChecker>(ServerTable::Default()), settings, [this] { return now; });
     QStringList failures;
     QObject::connect(&r, &WatchRound::failed, &r, [&](const QString& text) {
@@ -687,13 +693,7 @@ TEST_F(Watch, ALockedStoreEndsNoCommandLineRun)
     writeFile(QStringLiteral("Config.ini"), "[Main]\r\nDnsPrecheck=0\r\nServerGapMs=100\r\n");
     list_->Add(Q({"quill.app"}), QStringLiteral("cli"), QDateTime::currentMSecsSinceEpoch());
     TSQLiteDatabase writer(WatchList::DefaultPath(), QByteArray());
-    bool locked = false;
-    onAsked = [&](const QString& d) {
-        if (d == QLatin1String("quill.app") && !locked) {
-            writer.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            locked = true;
-        }
-    };
+    lockWhenAsked(writer);
     auto run = [&] {
         QProcess p;
         QString err;

@@ -14,17 +14,17 @@
 <context>
     <name>CheckClient</name>
     <message>
-        <location filename="../src/core/sources/CheckClient.cpp" line="134"/>
+        <location filename="../src/core/sources/CheckClient.cpp" line="139"/>
         <source>不是有效的域名</source>
         <translation>Not a valid domain name</translation>
     </message>
     <message>
-        <location filename="../src/core/sources/CheckClient.cpp" line="137"/>
+        <location filename="../src/core/sources/CheckClient.cpp" line="142"/>
         <source>不存在的域名类型：.</source>
         <translation>Nonexistent domain type: .</translation>
     </message>
     <message>
-        <location filename="../src/core/sources/CheckClient.h" line="61"/>
+        <location filename="../src/core/sources/CheckClient.h" line="63"/>
         <source>Config.ini 中的查询服务地址 ServiceUrl 无效。
 请在 [Main] 节中写成：
 ServiceUrl=http://服务器地址[:端口]
@@ -38,199 +38,199 @@ or delete this line to query the registries directly.</translation>
 <context>
     <name>CheckCommand</name>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="123"/>
+        <location filename="../src/app/CheckCommand.cpp" line="149"/>
         <source>用法错误：%1。运行 quillmere --help 查看用法。</source>
         <translation>Usage error: %1. Run quillmere --help for usage.</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="139"/>
+        <location filename="../src/app/CheckCommand.cpp" line="165"/>
         <source>--%1 需要一个整数</source>
         <translation>--%1 needs a whole number</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="149"/>
+        <location filename="../src/app/CheckCommand.cpp" line="175"/>
         <source>无法读取文件：%1（%2）</source>
         <translation>Cannot read file: %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="162"/>
+        <location filename="../src/app/CheckCommand.cpp" line="188"/>
         <source>输入文件 %1 有 %2 字节，超过 64 MiB：请分成几个文件</source>
         <translation>Input file %1 is %2 bytes, over 64 MiB: split it into several files</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="163"/>
+        <location filename="../src/app/CheckCommand.cpp" line="189"/>
         <source>输入超过 64 MiB：请分成几份</source>
         <translation>Input is over 64 MiB: split it into several parts</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="188"/>
+        <location filename="../src/app/CheckCommand.cpp" line="214"/>
         <source>不是有效的域名类型：%1</source>
         <translation>Not a valid domain type: %1</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="195"/>
+        <location filename="../src/app/CheckCommand.cpp" line="221"/>
         <source>查询服务器表里没有域名类型 %1（加 --force 照样查询）</source>
         <translation>Domain type %1 is not in the server table (add --force to check it anyway)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="222"/>
+        <location filename="../src/app/CheckCommand.cpp" line="248"/>
         <source>没有字典分类 %1：可用 %2–%3（见 --list-categories）</source>
         <translation>No dictionary category %1: choose %2–%3 (see --list-categories)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="229"/>
+        <location filename="../src/app/CheckCommand.cpp" line="255"/>
         <source>--prefix 和 --suffix 只能与 --category 一起使用</source>
         <translation>--prefix and --suffix only work with --category</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="242"/>
+        <location filename="../src/app/CheckCommand.cpp" line="268"/>
         <source>“%1”没有域名类型：请加上 --tld 或 --all-types</source>
         <translation>“%1” has no domain type: add --tld or --all-types</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="274"/>
+        <location filename="../src/app/CheckCommand.cpp" line="300"/>
         <source>没有要查询的域名</source>
         <translation>No domain names to check</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="289"/>
+        <location filename="../src/app/CheckCommand.cpp" line="315"/>
         <source>查询服务地址无效：%1（应为 http://服务器地址[:端口]）</source>
         <translation>Invalid lookup service address: %1 (expected http://server[:port])</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="310"/>
+        <location filename="../src/app/CheckCommand.cpp" line="336"/>
         <source><byte value="xd"/>已查询 %1/%2  未注册 %3  %4 个/秒  剩余 %5 </source>
         <translation><byte value="xd"/>Checked %1/%2  available %3  %4/s  left %5 </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="337"/>
+        <location filename="../src/app/CheckCommand.cpp" line="363"/>
         <source>找不到设置文件：%1</source>
         <translation>Settings file not found: %1</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="364"/>
+        <location filename="../src/app/CheckCommand.cpp" line="390"/>
         <source>--only 只能是 free</source>
         <translation>--only can only be free</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="368"/>
-        <location filename="../src/app/CheckCommand.cpp" line="625"/>
+        <location filename="../src/app/CheckCommand.cpp" line="394"/>
+        <location filename="../src/app/CheckCommand.cpp" line="640"/>
         <source>不认识的输出文件类型：%1（可用 .csv、.xlsx、.jsonl）</source>
         <translation>Unknown output file type: %1 (use .csv, .xlsx or .jsonl)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="384"/>
+        <location filename="../src/app/CheckCommand.cpp" line="410"/>
         <source>--resume 只能接着写 .csv 或 .jsonl 文件（工作簿无法追加）</source>
         <translation>--resume can only continue a .csv or .jsonl file (a workbook cannot be appended to)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="427"/>
+        <location filename="../src/app/CheckCommand.cpp" line="453"/>
         <source>，不做 DNS 预查</source>
         <translation>, skipping the DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="429"/>
+        <location filename="../src/app/CheckCommand.cpp" line="455"/>
         <source>服务器无响应，不再询问：%1（它的域名记为查询超时）</source>
         <translation>Server not responding, no longer asking it: %1 (its names are marked Timed out)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="432"/>
+        <location filename="../src/app/CheckCommand.cpp" line="458"/>
         <source>未记录进度：</source>
         <translation>Progress not recorded: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="497"/>
+        <location filename="../src/app/CheckCommand.cpp" line="512"/>
         <source>读取区域文件：%1（Ctrl-C 停止）</source>
         <translation>Reading zone files: %1 (Ctrl-C to stop)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="497"/>
-        <location filename="../src/app/CheckCommand.cpp" line="611"/>
+        <location filename="../src/app/CheckCommand.cpp" line="512"/>
+        <location filename="../src/app/CheckCommand.cpp" line="626"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="525"/>
+        <location filename="../src/app/CheckCommand.cpp" line="540"/>
         <source>写入结果失败：</source>
         <translation>Failed to write results: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="535"/>
+        <location filename="../src/app/CheckCommand.cpp" line="550"/>
         <source>read-whois 需要 --server 服务器</source>
         <translation>read-whois needs --server HOST</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="538"/>
+        <location filename="../src/app/CheckCommand.cpp" line="553"/>
         <source>read-whois 需要一个回答文件</source>
         <translation>read-whois needs one reply file</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="544"/>
+        <location filename="../src/app/CheckCommand.cpp" line="559"/>
         <source>不是有效的域名：%1</source>
         <translation>Not a valid domain name: %1</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="562"/>
+        <location filename="../src/app/CheckCommand.cpp" line="577"/>
         <source>（保留）</source>
         <translation> (reserved)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="563"/>
+        <location filename="../src/app/CheckCommand.cpp" line="578"/>
         <source>限速，稍后重试</source>
         <translation>Rate-limited, retry later</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="566"/>
+        <location filename="../src/app/CheckCommand.cpp" line="581"/>
         <source>本服务器的条目</source>
         <translation>this server&apos;s own entry</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="567"/>
+        <location filename="../src/app/CheckCommand.cpp" line="582"/>
         <source>同类服务器条目 </source>
         <translation>shared entry </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="568"/>
+        <location filename="../src/app/CheckCommand.cpp" line="583"/>
         <source>通用读法</source>
         <translation>generic rules</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="570"/>
+        <location filename="../src/app/CheckCommand.cpp" line="585"/>
         <source>结论: </source>
         <translation>Verdict: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="571"/>
+        <location filename="../src/app/CheckCommand.cpp" line="586"/>
         <source>依据: </source>
         <translation>Evidence: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="572"/>
+        <location filename="../src/app/CheckCommand.cpp" line="587"/>
         <source>读法: </source>
         <translation>Read with: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="577"/>
+        <location filename="../src/app/CheckCommand.cpp" line="592"/>
         <source>状态说明：</source>
         <translation>Lifecycle: </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="579"/>
+        <location filename="../src/app/CheckCommand.cpp" line="594"/>
         <source>提示: 未给 --name，含域名的说法对任何域名都算数</source>
         <translation>Note: no --name given, so wordings that contain a domain name match any name</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="600"/>
+        <location filename="../src/app/CheckCommand.cpp" line="615"/>
         <source>watch add 需要域名或 --file</source>
         <translation>watch add needs domain names or --file</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="606"/>
+        <location filename="../src/app/CheckCommand.cpp" line="621"/>
         <source>--interval-hours 应在 0–8760 之间</source>
         <translation>--interval-hours must be between 0 and 8760</translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/app/CheckCommand.cpp" line="272"/>
+        <location filename="../src/app/CheckCommand.cpp" line="298"/>
         <source>%n 个子域名改为查询其可注册的域名</source>
         <translation>
             <numerusform>%n subdomain checked as its registrable domain instead</numerusform>
@@ -238,7 +238,7 @@ or delete this line to query the registries directly.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/app/CheckCommand.cpp" line="611"/>
+        <location filename="../src/app/CheckCommand.cpp" line="626"/>
         <source>%n 行不是域名，未加入：%1</source>
         <translation>
             <numerusform>%n line is not a domain name and was not added: %1</numerusform>
@@ -246,49 +246,49 @@ or delete this line to query the registries directly.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="617"/>
+        <location filename="../src/app/CheckCommand.cpp" line="632"/>
         <source>watch remove 需要域名</source>
         <translation>watch remove needs domain names</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="627"/>
+        <location filename="../src/app/CheckCommand.cpp" line="642"/>
         <source>工作簿不能写到标准输出</source>
         <translation>A workbook cannot be written to standard output</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="641"/>
+        <location filename="../src/app/CheckCommand.cpp" line="656"/>
         <source>无法写入 %1</source>
         <translation>Cannot write %1</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="646"/>
+        <location filename="../src/app/CheckCommand.cpp" line="661"/>
         <source>无法写入 %1（%2）</source>
         <translation>Cannot write %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="688"/>
+        <location filename="../src/app/CheckCommand.cpp" line="703"/>
         <source>关注的域名有变化</source>
         <translation>Watched domain changed</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="719"/>
+        <location filename="../src/app/CheckCommand.cpp" line="725"/>
         <source>watch 需要 add、remove、list 或 run</source>
         <translation>watch needs add, remove, list or run</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="729"/>
+        <location filename="../src/app/CheckCommand.cpp" line="735"/>
         <source>（</source>
         <translation> (</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="729"/>
+        <location filename="../src/app/CheckCommand.cpp" line="735"/>
         <source>）
 </source>
         <translation>)
 </translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="743"/>
+        <location filename="../src/app/CheckCommand.cpp" line="749"/>
         <source>批量查询域名是否已被注册。
   quillmere                 打开窗口
   quillmere check [域名…]   不开窗口查询，结果写成 CSV（默认到标准输出）
@@ -311,157 +311,157 @@ or delete this line to query the registries directly.</translation>
   quillmere watch run [--all] [--notify]   check the watched names that are due; one line per change</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="754"/>
+        <location filename="../src/app/CheckCommand.cpp" line="760"/>
         <source>查询命令</source>
         <translation>Command</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="755"/>
+        <location filename="../src/app/CheckCommand.cpp" line="761"/>
         <source>要查询的域名或名称</source>
         <translation>Domain names, or bare names to combine with --tld</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="755"/>
+        <location filename="../src/app/CheckCommand.cpp" line="761"/>
         <source>[域名…]</source>
         <translation>[name…]</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="757"/>
+        <location filename="../src/app/CheckCommand.cpp" line="763"/>
         <source>从文件读入名称，每行一个（- 为标准输入）</source>
         <translation>Read names from a file, one per line (- for standard input)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="758"/>
+        <location filename="../src/app/CheckCommand.cpp" line="764"/>
         <source>字典分类 N 的全部词</source>
         <translation>All words of dictionary category N</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="759"/>
+        <location filename="../src/app/CheckCommand.cpp" line="765"/>
         <source>加在分类词前面的文字</source>
         <translation>Text added before each category word</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="760"/>
+        <location filename="../src/app/CheckCommand.cpp" line="766"/>
         <source>加在分类词后面的文字</source>
         <translation>Text added after each category word</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="761"/>
+        <location filename="../src/app/CheckCommand.cpp" line="767"/>
         <source>域名类型，逗号分隔，如 com,net,cn</source>
         <translation>Domain types, comma-separated, e.g. com,net,cn</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="762"/>
+        <location filename="../src/app/CheckCommand.cpp" line="768"/>
         <source>每个显示的域名类型</source>
         <translation>Every domain type shown in the window&apos;s list</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="763"/>
+        <location filename="../src/app/CheckCommand.cpp" line="769"/>
         <source>结果文件，扩展名决定格式：.csv .xlsx .jsonl</source>
         <translation>Result file; its extension sets the format: .csv .xlsx .jsonl</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="764"/>
+        <location filename="../src/app/CheckCommand.cpp" line="770"/>
         <source>只写出某种结果（free）</source>
         <translation>Write only one kind of result (free)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="765"/>
+        <location filename="../src/app/CheckCommand.cpp" line="771"/>
         <source>使用另一个设置文件</source>
         <translation>Use another settings file</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="766"/>
+        <location filename="../src/app/CheckCommand.cpp" line="772"/>
         <source>查询服务地址，代替设置 ServiceUrl</source>
         <translation>Lookup service address, instead of the ServiceUrl setting</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="767"/>
+        <location filename="../src/app/CheckCommand.cpp" line="773"/>
         <source>同一服务器两次请求的间隔（毫秒）</source>
         <translation>Delay between two requests to the same server (ms)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="768"/>
+        <location filename="../src/app/CheckCommand.cpp" line="774"/>
         <source>同时进行的请求数</source>
         <translation>Number of requests at a time</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="769"/>
+        <location filename="../src/app/CheckCommand.cpp" line="775"/>
         <source>不做 DNS 预查</source>
         <translation>Skip the DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="770"/>
+        <location filename="../src/app/CheckCommand.cpp" line="776"/>
         <source>已注册的域名也向注册局查询注册商和日期（不做 DNS 预查）</source>
         <translation>Also ask the registry for the registrar and dates of registered names (no DNS pre-check)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="771"/>
+        <location filename="../src/app/CheckCommand.cpp" line="777"/>
         <source>进度记录写到这个文件；其中有同样名称和设置的未完成查询时接着查</source>
         <translation>Write progress to this file; an unfinished run in it with the same names and settings is resumed</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="772"/>
+        <location filename="../src/app/CheckCommand.cpp" line="778"/>
         <source>接着写已有的 .csv 或 .jsonl 结果文件，跳过其中已有的域名</source>
         <translation>Continue an existing .csv or .jsonl result file, skipping the names already in it</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="773"/>
+        <location filename="../src/app/CheckCommand.cpp" line="779"/>
         <source>查询服务器表里没有的域名类型也照样查询</source>
         <translation>Check domain types that are not in the server table anyway</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="774"/>
+        <location filename="../src/app/CheckCommand.cpp" line="780"/>
         <source>注册局的区域文件（可多次给出，纯文本或 .gz）：其中有委派的域名记为已经注册，不再询问</source>
         <translation>A registry&apos;s zone file (may be given more than once; plain text or .gz): names delegated in it are marked Registered without asking</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="775"/>
+        <location filename="../src/app/CheckCommand.cpp" line="781"/>
         <source>使用当前文件夹中的 tld-servers.json 和 whois-servers.json</source>
         <translation>Use tld-servers.json and whois-servers.json from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="776"/>
+        <location filename="../src/app/CheckCommand.cpp" line="782"/>
         <source>列出字典分类：编号、名称、词数</source>
         <translation>List dictionary categories: number, name, word count</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="777"/>
+        <location filename="../src/app/CheckCommand.cpp" line="783"/>
         <source>列出域名类型</source>
         <translation>List domain types</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="778"/>
+        <location filename="../src/app/CheckCommand.cpp" line="784"/>
         <source>read-whois：回答来自的 WHOIS 服务器</source>
         <translation>read-whois: the WHOIS server the reply came from</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="779"/>
+        <location filename="../src/app/CheckCommand.cpp" line="785"/>
         <source>read-whois：查询的域名</source>
         <translation>read-whois: the domain name that was queried</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="780"/>
+        <location filename="../src/app/CheckCommand.cpp" line="786"/>
         <source>watch run：每个关注的域名都查询，不论是否到期</source>
         <translation>watch run: check every watched name, due or not</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="781"/>
+        <location filename="../src/app/CheckCommand.cpp" line="787"/>
         <source>watch run：每个变化也作为桌面通知发出</source>
         <translation>watch run: also send each change as a desktop notification</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="782"/>
+        <location filename="../src/app/CheckCommand.cpp" line="788"/>
         <source>watch add：这些域名每隔 H 小时查询一次（0 为按生命周期）</source>
         <translation>watch add: check these names every H hours (0 = by lifecycle)</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="805"/>
+        <location filename="../src/app/CheckCommand.cpp" line="811"/>
         <source>使用当前文件夹中的 %1</source>
         <translation>Using %1 from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/app/CheckCommand.cpp" line="810"/>
+        <location filename="../src/app/CheckCommand.cpp" line="816"/>
         <source>不认识的命令“%1”</source>
         <translation>Unknown command “%1”</translation>
     </message>
@@ -502,17 +502,17 @@ or delete this line to query the registries directly.</translation>
         <translation>Word</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="229"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="227"/>
         <source>将生成约 %L1 个词，约需 %2 GB 磁盘空间。开始吗？</source>
         <translation>This will generate about %L1 words, needing about %2 GB of disk space. Start?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="230"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="228"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/CollectFrm.cpp" line="230"/>
+        <location filename="../src/gui/windows/CollectFrm.cpp" line="228"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -520,43 +520,43 @@ or delete this line to query the registries directly.</translation>
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="62"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="69"/>
         <source>错误</source>
         <translation>Error</translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="94"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="101"/>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="157"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="164"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="158"/>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="179"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="165"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="186"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="175"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="182"/>
         <source>位置：</source>
         <translation>Look in: </translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="176"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="183"/>
         <source>文件名：</source>
         <translation>File name: </translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="177"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="184"/>
         <source>类型：</source>
         <translation>Type: </translation>
     </message>
     <message>
-        <location filename="../src/gui/widgets/Dialogs.cpp" line="178"/>
+        <location filename="../src/gui/widgets/Dialogs.cpp" line="185"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -1253,7 +1253,7 @@ quillmere.com.cn</translation>
     </message>
     <message>
         <location filename="../src/gui/windows/MainFrm.cpp" line="212"/>
-        <location filename="../src/gui/windows/MainMenus.cpp" line="159"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="154"/>
         <source>开始查询（F5 或 Enter），查询中再按一次终止（Esc）</source>
         <translation>Start checking (F5 or Enter); press again while running to stop (Esc)</translation>
     </message>
@@ -1283,38 +1283,38 @@ quillmere.com.cn</translation>
         <translation>Common</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="402"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="401"/>
         <source>使用当前文件夹中的 %1</source>
         <translation>Using %1 from the current folder</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="402"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="401"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="405"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="404"/>
         <source>上次程序意外退出，报告在 %1</source>
         <translation>The program quit unexpectedly last time; crash report at %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="515"/>
         <source>查询尚未完成，关闭后可在下次启动时继续。关闭吗？</source>
         <translation>The check is not finished. If you close now, you can resume it at next start. Close?</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="515"/>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="516"/>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="515"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="534"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/gui/windows/MainFrm.cpp" line="532"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="526"/>
         <source>有 %n 条结果尚未保存。</source>
         <translation>
             <numerusform>%n result has not been saved.</numerusform>
@@ -1322,7 +1322,7 @@ quillmere.com.cn</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/gui/windows/MainFrm.cpp" line="534"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="531"/>
         <source>还有 %n 个域名未查询，下次启动后可用“继续查询”查完。</source>
         <translation>
             <numerusform> %n name has not been checked yet; Resume can finish it after the next start.</numerusform>
@@ -1330,43 +1330,43 @@ quillmere.com.cn</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="534"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="537"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="534"/>
         <source>不保存，关闭</source>
         <translation>Close without saving</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="577"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="574"/>
         <source>正在更新查询服务器，请稍候。</source>
         <translation>Updating servers, please wait.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="582"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="579"/>
         <source>正在更新查询服务器…</source>
         <translation>Updating servers…</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="601"/>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="603"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="598"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="600"/>
         <source>更新查询服务器失败（无网络）</source>
         <translation>Server update failed (no network)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainMenus.cpp" line="149"/>
+        <location filename="../src/gui/windows/MainMenus.cpp" line="88"/>
         <source>跟随系统</source>
         <translation>System default</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="675"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="672"/>
         <source>已保存：</source>
         <translation>Saved: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.h" line="222"/>
+        <location filename="../src/gui/windows/MainFrm.h" line="223"/>
         <source>不保存，开始</source>
         <translation>Start without saving</translation>
     </message>
@@ -1374,7 +1374,7 @@ quillmere.com.cn</translation>
 <context>
     <name>Notifier</name>
     <message>
-        <location filename="../src/desktop/Notifier.cpp" line="105"/>
+        <location filename="../src/desktop/Notifier.cpp" line="91"/>
         <source>打开关注列表</source>
         <translation>Open watch list</translation>
     </message>
@@ -1853,49 +1853,49 @@ Registration details not found: </translation>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="216"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="220"/>
         <source>重新查询 %1 / %2；全部 %3 个中未注册 %4</source>
         <translation>Rechecked %1 / %2; %4 of %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="218"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="222"/>
         <location filename="../src/gui/windows/RunHistory.cpp" line="167"/>
         <source>已查询 %1 / %2，未注册 %3</source>
         <translation>Checked %1 / %2, %3 available</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="228"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="232"/>
         <source>预计剩余 %1</source>
         <translation>About %1 left</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="230"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="234"/>
         <source>完成，用时 %1</source>
         <translation>Done in %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="326"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="328"/>
         <source>，不做 DNS 预查</source>
         <translation>, no DNS pre-check</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="328"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="344"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="330"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="346"/>
         <source>未记录进度</source>
         <translation>Progress not recorded</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="392"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="394"/>
         <source>服务器无响应，不再询问：</source>
         <translation>Servers not responding, no longer asked: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="392"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="394"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/gui/windows/RunControl.cpp" line="477"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="478"/>
         <source>约 %n 个域名，预计 %1。开始吗？</source>
         <translation>
             <numerusform>About %n name, estimated %1. Start?</numerusform>
@@ -1903,25 +1903,25 @@ Registration details not found: </translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/MainFrm.cpp" line="602"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="393"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="493"/>
+        <location filename="../src/gui/windows/MainFrm.cpp" line="599"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="395"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="494"/>
         <source>；</source>
         <translation>; </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="420"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="422"/>
         <source>已停止，用时 %1</source>
         <translation>Stopped after %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="478"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="479"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="478"/>
-        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="479"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="570"/>
         <location filename="../src/gui/windows/RunHistory.cpp" line="107"/>
         <source>取消</source>
         <translation>Cancel</translation>
@@ -1958,24 +1958,24 @@ Registration details not found: </translation>
         <translation>Resume this run? (%1, checked %2 / %3, %4 available)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="511"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="512"/>
         <source>读取区域文件 %1：已读 %2 MB，已注册 %3</source>
         <translation>Reading zone file %1: %2 MB read, %3 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="531"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="532"/>
         <source>区域文件无法使用，这些域名将向注册局查询：
 </source>
         <translation>Zone files could not be used; these names will be checked with the registries:
 </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="534"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="535"/>
         <source>区域文件 %1（%2，%3，%4 个委派）：%5 个已注册</source>
         <translation>Zone file %1 (%2, %3, %4 delegations): %5 registered</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="539"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="540"/>
         <source>区域文件未读完，未使用</source>
         <translation>Zone files not fully read, not used</translation>
     </message>
@@ -2035,27 +2035,27 @@ Registration details not found: </translation>
         <translation>Recheck timed-out names</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="570"/>
         <source>当前结果尚未保存。</source>
         <translation>The current results have not been saved.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="571"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="570"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="611"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="610"/>
         <source>没有查询超时的域名。</source>
         <translation>No timed-out names.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="643"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="642"/>
         <source>没有已注册的域名可查询注册详情。</source>
         <translation>No registered names to look up details for.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/RunControl.cpp" line="690"/>
+        <location filename="../src/gui/windows/RunControl.cpp" line="689"/>
         <source>请先选择要关注的域名。</source>
         <translation>Select the names to watch first.</translation>
     </message>
@@ -2625,7 +2625,7 @@ Registration details not found: </translation>
     </message>
     <message>
         <location filename="../src/gui/windows/WatchFrm.cpp" line="203"/>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="386"/>
         <source>取消关注</source>
         <translation>Unwatch</translation>
     </message>
@@ -2641,7 +2641,7 @@ Registration details not found: </translation>
     </message>
     <message>
         <location filename="../src/gui/windows/WatchFrm.cpp" line="212"/>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="426"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="424"/>
         <source>按生命周期</source>
         <translation>By lifecycle</translation>
     </message>
@@ -2666,32 +2666,32 @@ Registration details not found: </translation>
         <translation>Undo unwatch</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="358"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="356"/>
         <source>从文件加入</source>
         <translation>Add from file</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="358"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="356"/>
         <source>文本文件 (*.txt *.csv);;所有文件 (*)</source>
         <translation>Text files (*.txt *.csv);;All files (*)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="363"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="361"/>
         <source>无法读取文件：%1</source>
         <translation>Cannot read file: %1</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="385"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="383"/>
         <source>%1 个有备注</source>
         <translation>%1 with notes</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="387"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="385"/>
         <source>%1 个有变化记录</source>
         <translation>%1 with change history</translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="405"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="403"/>
         <source>已撤销：%n 个域名回到关注列表</source>
         <translation>
             <numerusform>Undone: %n name back on the watch list</numerusform>
@@ -2699,12 +2699,12 @@ Registration details not found: </translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="386"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="388"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="386"/>
         <source>取消关注 %n 个域名？其中 </source>
         <translation>
             <numerusform>Unwatch %n name? This includes </numerusform>
@@ -2712,42 +2712,42 @@ Registration details not found: </translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="389"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="387"/>
         <source>不取消</source>
         <translation>Keep watching</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="426"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="424"/>
         <source>不同</source>
         <translation>Mixed</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="433"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="431"/>
         <source>显示 %1 / 共 %2</source>
         <translation>Showing %1 of %2</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="440"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="438"/>
         <source>请先选择要查询的域名。</source>
         <translation>Select the names to check first.</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="444"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="442"/>
         <source>正在查询，稍后再试</source>
         <translation>Check in progress; try again later</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="457"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="455"/>
         <source>  （</source>
         <translation>  (</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="458"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="456"/>
         <source>）</source>
         <translation>)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchFrm.cpp" line="459"/>
+        <location filename="../src/gui/windows/WatchFrm.cpp" line="457"/>
         <source>还没有变化。</source>
         <translation>No changes yet.</translation>
     </message>
@@ -2755,32 +2755,32 @@ Registration details not found: </translation>
 <context>
     <name>WatchLink</name>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="22"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="23"/>
         <source>关注列表：</source>
         <translation>Watch list: </translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="160"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="161"/>
         <source>关注的域名有变化</source>
         <translation>A watched name has changed</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="170"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="171"/>
         <source>关注列表（%1）</source>
         <translation>Watch list (%1)</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="170"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="171"/>
         <source>关注列表</source>
         <translation>Watch list</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="231"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="227"/>
         <source>；%1 个正由另一进程查询</source>
         <translation>; %1 being checked by another process</translation>
     </message>
     <message>
-        <location filename="../src/gui/windows/WatchLink.cpp" line="235"/>
+        <location filename="../src/gui/windows/WatchLink.cpp" line="231"/>
         <source>已查询 %1 / %2</source>
         <translation>Checked %1 of %2</translation>
     </message>

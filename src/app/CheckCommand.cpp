@@ -35,6 +35,7 @@
 #include <QJsonObject>
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <functional>
 #include <QTextStream>
 #include <QUrl>
 #include <csignal>
@@ -86,6 +87,31 @@ struct SignalGuard {
             fd = -1;
         }
     }
+};
+
+// Ctrl-C and SIGTERM as the event loop hears them (through the pipe): the first one stops
+// like the stop button, and answers under way are still written; a later one does not wait
+// for them.
+class Interrupts {
+public:
+    Interrupts(QObject* context, std::function<void()> stop, std::function<void()> abort)
+        : m_notifier(g_signalPipe[0], QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, context, [this, stop = std::move(stop), abort = std::move(abort)] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            if (++m_count == 1)
+                stop();
+            else
+                abort();
+        });
+    }
+    int count() const { return m_count; }
+    QSocketNotifier* notifier() { return &m_notifier; }
+
+private:
+    QSocketNotifier m_notifier;
+    int m_count = 0;
 };
 
 void err(const QString& text)
@@ -431,18 +457,7 @@ int runCheck(const QCommandLineParser& p)
     QObject::connect(&engine, &CheckEngine::dnsOff, &engine, [](const QString& why) { err(why); });
     QObject::connect(&run, &CheckRun::journalFailed, &run, [](const QString& why) { err(QCoreApplication::translate("CheckCommand", "未记录进度：") + why); });
 
-    // Ctrl-C and SIGTERM stop like the stop button: answers under way are still written. A
-    // second one does not wait for them.
-    int interrupts = 0;
-    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &engine, [&] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-        if (++interrupts == 1)
-            run.Stop();
-        else
-            run.Abort();
-    });
+    Interrupts interrupts(&engine, [&run] { run.Stop(); }, [&run] { run.Abort(); });
 
     Progress progress(int(names.size()));
     QString writeError;
@@ -479,7 +494,7 @@ int runCheck(const QCommandLineParser& p)
         write(tag, name, a);
     });
     // Zones first: a name a zone delegates is registered, and costs no request.
-    if (!zoneFiles.isEmpty() && interrupts == 0) {
+    if (!zoneFiles.isEmpty() && interrupts.count() == 0) {
         QList<JournalName> open;
         for (const JournalName& r : std::as_const(rows))
             if (!skip.contains(r.row))
@@ -487,7 +502,7 @@ int runCheck(const QCommandLineParser& p)
         ZonePass pass(zoneFiles, open);
         QEventLoop wait;
         QObject::connect(&pass, &ZonePass::finished, &wait, &QEventLoop::quit);
-        QObject::connect(&notifier, &QSocketNotifier::activated, &pass, [&pass] { pass.Stop(); });
+        QObject::connect(interrupts.notifier(), &QSocketNotifier::activated, &pass, [&pass] { pass.Stop(); });
         const bool tty = ::isatty(STDERR_FILENO);
         QObject::connect(&pass, &ZonePass::progress, &pass, [tty](const QString& file, qint64 bytes, qint64 matched) {
             if (tty)
@@ -523,7 +538,7 @@ int runCheck(const QCommandLineParser& p)
         return 141; // 128 + SIGPIPE
     if (!writeError.isEmpty())
         throw Fault{QCoreApplication::translate("CheckCommand", "写入结果失败：") + writeError};
-    return interrupts > 0 ? 130 : 0;
+    return interrupts.count() > 0 ? 130 : 0;
 }
 
 // `read-whois --server HOST [--name N] FILE`: how the program reads a saved WHOIS reply, so a
@@ -694,16 +709,7 @@ int runWatch(const QCommandLineParser& p)
         // wait for them (a registry that hangs).
         const SignalGuard signalGuard;
         g_writing = 1;
-        int interrupts = 0;
-        QSocketNotifier interrupt(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(&interrupt, &QSocketNotifier::activated, &round, [&round, &interrupts] {
-            char c;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            if (++interrupts == 1)
-                round.Stop();
-            else
-                round.Abort();
-        });
+        const Interrupts interrupts(&round, [&round] { round.Stop(); }, [&round] { round.Abort(); });
         QEventLoop loop;
         QObject::connect(&round, &WatchRound::finished, &loop, &QEventLoop::quit);
         round.Start(p.isSet(QStringLiteral("all")));

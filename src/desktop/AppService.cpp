@@ -1,12 +1,11 @@
 #include "desktop/AppService.h"
+#include "desktop/SessionBus.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
-#include <QFileInfo>
 
 // org.freedesktop.Application, as freedesktop.org defines it for desktop entries.
 class AppServiceAdaptor : public QDBusAbstractAdaptor {
@@ -46,22 +45,6 @@ private:
     AppService* m_service;
 };
 
-namespace {
-// As the notifier finds it: read afresh, never autolaunched; a program the bus started for
-// an activation is told the bus that started it.
-QString sessionAddress()
-{
-    const QString env = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!env.isEmpty())
-        return env;
-    if (qEnvironmentVariable("DBUS_STARTER_BUS_TYPE") == QLatin1String("session") && qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"))
-        return qEnvironmentVariable("DBUS_STARTER_ADDRESS");
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus"))))
-        return QStringLiteral("unix:path=") + QDir(runtime).filePath(QStringLiteral("bus"));
-    return {};
-}
-} // namespace
 
 QString AppService::BusName()
 {
@@ -75,7 +58,7 @@ QString AppService::ObjectPath()
 
 bool AppService::Running()
 {
-    const QString address = sessionAddress();
+    const QString address = SessionBusAddress();
     if (address.isEmpty())
         return false;
     const QString name = QStringLiteral("quillmere-app-probe");
@@ -109,7 +92,7 @@ AppService::~AppService()
 
 AppService::Start AppService::Register()
 {
-    const QString address = sessionAddress();
+    const QString address = SessionBusAddress();
     if (address.isEmpty())
         return Start::NoBus;
     m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, m_connectionName));

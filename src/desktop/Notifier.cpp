@@ -1,38 +1,24 @@
 #include "desktop/Notifier.h"
+#include "desktop/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDir>
-#include <QFileInfo>
 #include <QVariantMap>
 
 namespace {
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int CallTimeoutMs = 5000;
-
-// The session bus as libdbus would find it, read afresh each time (libdbus keeps the first
-// address it saw), and never by autolaunch: no bus means no notifications.
-QString sessionAddress()
-{
-    const QString env = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!env.isEmpty())
-        return env;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus"))))
-        return QStringLiteral("unix:path=") + QDir(runtime).filePath(QStringLiteral("bus"));
-    return {};
-}
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QString& busAddress, QObject* parent) : QObject(parent)
 {
     static int serial = 0;
     m_connectionName = QStringLiteral("quillmere-notify-%1").arg(++serial);
-    const QString address = busAddress.isEmpty() ? sessionAddress() : busAddress;
+    const QString address = busAddress.isEmpty() ? SessionBusAddress() : busAddress;
     m_bus = std::make_unique<QDBusConnection>(address.isEmpty() ? QDBusConnection(m_connectionName)
                                                                 : QDBusConnection::connectToBus(address, m_connectionName));
     if (!m_bus->isConnected())

@@ -424,11 +424,11 @@ void CheckEngine::finishIfDone()
     emit finished();
 }
 
-qint64 CheckEngine::leastMsLeft()
+qint64 CheckEngine::leastMsLeft() const
 {
     const qint64 now = m_clock.elapsed();
     qint64 most = 0;
-    for (const Host& h : std::as_const(m_pacer.hosts())) {
+    for (const Host& h : m_pacer.hosts()) {
         if (h.down || h.queue.empty())
             continue;
         most = std::max(most, std::max<qint64>(0, h.nextAt - now) + qint64(h.queue.size()) * h.gapMs);

@@ -53,7 +53,7 @@ public:
     // How long the names still waiting for a server will take at least, in ms: servers are
     // asked side by side, so the slowest queue sets it, its names one gap apart after the
     // wait a server's slow-down asked for. Names held back by a rate limit count too.
-    qint64 leastMsLeft();
+    qint64 leastMsLeft() const;
     static constexpr int DeadAfter = 3;
 
 signals:

@@ -54,6 +54,7 @@ public:
     void Abort();
 
     CheckEngine& engine() { return *m_engine; }
+    const CheckEngine& engine() const { return *m_engine; }
     int total() const { return int(m_names.size()); }
     int answered() const { return m_answeredCount + m_skipped; }
     int freeCount() const { return m_freeCount; }

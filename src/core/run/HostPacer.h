@@ -46,6 +46,7 @@ public:
     // No name waits in any queue, and none is held for a silent server.
     bool Idle() const;
     QHash<QString, Host>& hosts() { return m_hosts; }
+    const QHash<QString, Host>& hosts() const { return m_hosts; }
 
     // A server as people know it: its host, with the port only where it is not the usual one.
     static QString Shown(const QString& key);

@@ -72,6 +72,11 @@ QUrl CheckClient::ParseBase(const QString& raw)
     return url;
 }
 
+QString CheckClient::ConfiguredServiceUrl()
+{
+    return ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()).trimmed();
+}
+
 int CheckClient::ConfiguredTimeoutSeconds()
 {
     const int s = ReadIniInteger(QStringLiteral("Main"), QStringLiteral("ServiceTimeout"), 30);

@@ -30,6 +30,8 @@ public:
     // A base address from text: http or https with a host, no query or fragment; invalid otherwise.
     static QUrl ParseBase(const QString& text);
     static int ConfiguredTimeoutSeconds();
+    // Config.ini [Main] ServiceUrl, trimmed; empty: the registries are asked.
+    static QString ConfiguredServiceUrl();
     // Base + path + the name as one percent-encoded query value.
     static QUrl RequestUrl(const QUrl& base, const QString& domain);
 };

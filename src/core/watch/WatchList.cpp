@@ -578,20 +578,24 @@ WatchEntry entryOf(const TSQLiteStatement& s)
     e.firstSeen = QDate::fromString(s.ColumnText(17), Qt::ISODate);
     return e;
 }
-// A history row from `rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle,
-// evidence`; `first` is where `name` stands.
-WatchChange changeOf(const TSQLiteStatement& s, int first)
+// The history rows a query of `SELECT <HistoryColumns> FROM history …` gives, in its order.
+const QString HistoryColumns = QStringLiteral("rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle, evidence");
+QList<WatchChange> changesOf(TSQLiteStatement& s)
 {
-    WatchChange c;
-    c.id = s.ColumnInt(first - 1);
-    c.name = s.ColumnText(first);
-    c.at = s.ColumnInt(first + 1);
-    c.oldStatus = s.ColumnText(first + 2).isEmpty() ? DomainStatus::NoCode : StatusOfKey(s.ColumnText(first + 2));
-    c.newStatus = StatusOfKey(s.ColumnText(first + 3));
-    c.oldLifecycle = lifecycleOfKey(s.ColumnText(first + 4));
-    c.newLifecycle = lifecycleOfKey(s.ColumnText(first + 5));
-    c.evidence = s.ColumnText(first + 6);
-    return c;
+    QList<WatchChange> out;
+    while (s.Step()) {
+        WatchChange c;
+        c.id = s.ColumnInt(0);
+        c.name = s.ColumnText(1);
+        c.at = s.ColumnInt(2);
+        c.oldStatus = s.ColumnText(3).isEmpty() ? DomainStatus::NoCode : StatusOfKey(s.ColumnText(3));
+        c.newStatus = StatusOfKey(s.ColumnText(4));
+        c.oldLifecycle = lifecycleOfKey(s.ColumnText(5));
+        c.newLifecycle = lifecycleOfKey(s.ColumnText(6));
+        c.evidence = s.ColumnText(7);
+        out << c;
+    }
+    return out;
 }
 
 // Only the claim's owner gives it back: a claim another process took over stays its own.
@@ -636,15 +640,11 @@ std::optional<WatchEntry> WatchList::Find(const QString& name) const
 
 QList<WatchChange> WatchList::History(const QString& name) const
 {
-    QList<WatchChange> out;
     if (!m_db)
-        return out;
-    TSQLiteStatement s(*m_db, QStringLiteral("SELECT rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle, evidence"
-                                             " FROM history WHERE name = ? ORDER BY at, rowid"));
+        return {};
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT %1 FROM history WHERE name = ? ORDER BY at, rowid").arg(HistoryColumns));
     s.BindText(1, name);
-    while (s.Step())
-        out << changeOf(s, 1);
-    return out;
+    return changesOf(s);
 }
 
 QStringList WatchList::ClaimDue(qint64 now, bool all)
@@ -794,15 +794,11 @@ qint64 WatchList::LastChangeId() const
 
 QList<WatchChange> WatchList::UntoldAfter(qint64 id) const
 {
-    QList<WatchChange> out;
     if (!m_db)
-        return out;
-    TSQLiteStatement s(*m_db, QStringLiteral("SELECT rowid, name, at, old_status, new_status, old_lifecycle, new_lifecycle, evidence"
-                                             " FROM history WHERE rowid > ? AND told = 0 ORDER BY rowid"));
+        return {};
+    TSQLiteStatement s(*m_db, QStringLiteral("SELECT %1 FROM history WHERE rowid > ? AND told = 0 ORDER BY rowid").arg(HistoryColumns));
     s.BindInt(1, id);
-    while (s.Step())
-        out << changeOf(s, 1);
-    return out;
+    return changesOf(s);
 }
 
 bool WatchList::MarkTold(qint64 id)

@@ -21,6 +21,13 @@
 
 namespace ui {
 
+void BringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 namespace {
 struct TestState {
     bool on = false;

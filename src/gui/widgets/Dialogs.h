@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace ui {
 
 void ShowMessage(const QString& text);
@@ -56,6 +58,8 @@ auto Guarded(T* self, void (T::*handler)())
 
 // A text to read and copy in a window of its own ("消息记录"), as plain text.
 void ShowLog(const QString& caption, const QString& text);
+// Shows a window of the program, in front of the others and active.
+void BringForward(QWidget* window);
 
 // A tooltip of text from a server or a file: shown as the text it is, never as markup.
 QString PlainTip(const QString& text);

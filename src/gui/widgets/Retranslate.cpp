@@ -6,8 +6,6 @@
 
 namespace ui {
 namespace {
-constexpr const char* ContextKey = "quillmereTrContext";
-constexpr const char* SourceKey = "quillmereTrSource";
 constexpr const char* PropertiesKey = "quillmereTrProperties"; // property → "context\x1fsource"
 
 void applyProperties(QObject* o)
@@ -31,7 +29,6 @@ void TrProperty(QObject* object, const char* property, const char* context, cons
 
 void Retranslate(QObject* root)
 {
-    RetranslateActions(root);
     applyProperties(root);
     for (QObject* o : root->findChildren<QObject*>())
         applyProperties(o);
@@ -39,20 +36,8 @@ void Retranslate(QObject* root)
 
 QAction* Tr(QAction* action, const char* context, const char* source)
 {
-    action->setProperty(ContextKey, QByteArray(context));
-    action->setProperty(SourceKey, QByteArray(source));
-    action->setText(QCoreApplication::translate(context, source));
+    TrProperty(action, "text", context, source);
     return action;
-}
-
-void RetranslateActions(QObject* root)
-{
-    for (QAction* a : root->findChildren<QAction*>()) {
-        const QByteArray context = a->property(ContextKey).toByteArray();
-        const QByteArray source = a->property(SourceKey).toByteArray();
-        if (!source.isEmpty())
-            a->setText(QCoreApplication::translate(context.constData(), source.constData()));
-    }
 }
 
 } // namespace ui

@@ -14,9 +14,8 @@ QAction* Tr(QAction* action, const char* context, const char* source);
 template <typename T>
 T* Tr(T* object, const char* property, const char* context, const char* source);
 void TrProperty(QObject* object, const char* property, const char* context, const char* source);
-// Sets again, in the language now in use, the text of every action under `root` set by Tr.
-void RetranslateActions(QObject* root);
-// The same for `root` and every object under it: actions and the properties set by Tr.
+// Sets again, in the language now in use, every text set by Tr on `root` and the objects
+// under it.
 void Retranslate(QObject* root);
 
 template <typename T>

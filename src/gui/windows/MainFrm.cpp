@@ -288,8 +288,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         b->setProperty("designWidth", b->width());
     int tickX = m_ui->sButton2->geometry().right() + 6;
     for (const auto& t : ticks) {
-        auto* b = new QPushButton(QCoreApplication::translate("MainFrm", t.text), m_ui->tabMultiSuffix);
-        b->setProperty("trSource", QByteArray(t.text)); // set again when the language changes
+        auto* b = ui::Tr(new QPushButton(m_ui->tabMultiSuffix), "text", "MainFrm", t.text);
         b->setObjectName(QLatin1String(t.name));
         b->setGeometry(tickX, m_ui->sButton2->y(), 50, m_ui->sButton2->height());
         b->setProperty("designWidth", 50);
@@ -522,14 +521,12 @@ void TFrmMain::closeEvent(QCloseEvent* e)
     }
     // The rows with an answer are the results; names a stop left unasked can be asked later.
     const ResultsModel* model = m_lists->model();
-    int results = 0, open = 0;
-    for (int i = 0; i < model->size(); ++i)
-        if (model->at(i).answered)
-            ++results;
-        else if (!model->at(i).name.isEmpty())
-            ++open;
+    const int results = model->answeredCount();
     if (!std::exchange(m_closeConfirmed, false) && m_unsaved && results > 0) {
         QString question = QCoreApplication::translate("MainFrm", "有 %n 条结果尚未保存。", nullptr, results);
+        int open = 0;
+        for (int i = 0; i < model->size(); ++i)
+            open += !model->at(i).answered && !model->at(i).name.isEmpty() ? 1 : 0;
         if (open > 0 && m_listRun)
             question += QCoreApplication::translate("MainFrm", "还有 %n 个域名未查询，下次启动后可用“继续查询”查完。", nullptr, open);
         // Saving is what a user with unsaved results most likely wants: it is the default.

@@ -149,7 +149,8 @@ signals:
 public:
     // The gap between two requests to one server, overriding ServerGapMs (tests shorten it).
     void setQueryPauseMs(int ms) { m_pauseMs = ms; }
-    int queryPauseMs() const { return m_pauseMs; }
+    // The check settings of Config.ini, with that gap when one is set.
+    struct EngineSettings RunSettings() const;
 
 
 protected:

@@ -74,14 +74,18 @@ void TFrmMain::BuildLanguageMenu()
     auto* menuLanguage = new QMenu(QStringLiteral("语言 / Language"), this);
     menuLanguage->setObjectName(QStringLiteral("menuLanguage"));
     auto* languages = new QActionGroup(menuLanguage);
+    // Each language by its own name; only "follow the system" is translated.
     const struct {
         const char* name;
         language::Choice choice;
-    } choices[] = {{"menuLanguageSystem", language::Choice::System},
-                   {"menuLanguageChinese", language::Choice::Chinese},
-                   {"menuLanguageEnglish", language::Choice::English}};
+        const char* ownName;
+    } choices[] = {{"menuLanguageSystem", language::Choice::System, nullptr},
+                   {"menuLanguageChinese", language::Choice::Chinese, "中文"},
+                   {"menuLanguageEnglish", language::Choice::English, "English"}};
     for (const auto& c : choices) {
-        QAction* a = menuLanguage->addAction(QString());
+        QAction* a = menuLanguage->addAction(c.ownName ? QString::fromUtf8(c.ownName) : QString());
+        if (!c.ownName)
+            ui::Tr(a, "MainFrm", QT_TRANSLATE_NOOP("MainFrm", "跟随系统"));
         a->setObjectName(QLatin1String(c.name));
         a->setCheckable(true);
         a->setChecked(language::Configured() == c.choice);
@@ -145,16 +149,7 @@ void TFrmMain::RetranslateTexts()
             keys << QStringLiteral("<span style=\"background:%1;color:%2\">■ %3</span>").arg(QLatin1String(GridBackground), ResultLists::statusColour(st).name(), StatusText(st));
         legend->setText(keys.join(QLatin1Char(' ')));
     }
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageSystem")))
-        a->setText(QCoreApplication::translate("MainFrm", "跟随系统"));
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageChinese")))
-        a->setText(QStringLiteral("中文"));
-    if (auto* a = findChild<QAction*>(QStringLiteral("menuLanguageEnglish")))
-        a->setText(QStringLiteral("English"));
-    ui::RetranslateActions(this);
-    for (auto* b : findChildren<QPushButton*>())
-        if (const QByteArray source = b->property("trSource").toByteArray(); !source.isEmpty())
-            b->setText(QCoreApplication::translate("MainFrm", source.constData()));
+    ui::Retranslate(this);
     for (QPushButton* b : {m_ui->btnDict, m_ui->btnMultiType, m_ui->sButton3})
         b->setToolTip(QCoreApplication::translate("MainFrm", "开始查询（F5 或 Enter），查询中再按一次终止（Esc）"));
     ShowRunState(m_runState != RunState::Idle);
@@ -194,18 +189,14 @@ void TFrmMain::menuDictionaryClick()
 {
     if (!m_dictionary)
         return;
-    m_dictionary->show();
-    m_dictionary->raise();
-    m_dictionary->activateWindow();
+    ui::BringForward(m_dictionary);
 }
 
 void TFrmMain::menuCollectClick()
 {
     if (!m_collect)
         return;
-    m_collect->show();
-    m_collect->raise();
-    m_collect->activateWindow();
+    ui::BringForward(m_collect);
 }
 
 void TFrmMain::ApplySkin()

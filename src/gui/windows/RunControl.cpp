@@ -134,16 +134,20 @@ ResultsModel* TFrmMain::BuildTarget() const
     return m_building ? m_building : m_lists->model();
 }
 
+EngineSettings TFrmMain::RunSettings() const
+{
+    EngineSettings s = EngineSettings::FromConfig();
+    if (m_pauseMs >= 0)
+        s.serverGapMs = m_pauseMs;
+    return s;
+}
+
 bool TFrmMain::AskBeforeLongRun(const QList<JournalName>& names)
 {
-    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
-    const std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl);
+    const std::unique_ptr<DomainChecker> checker = MakeDomainChecker(CheckClient::ConfiguredServiceUrl());
     if (!checker)
         return true; // the run says why it cannot start
-    EngineSettings settings = EngineSettings::FromConfig();
-    if (m_pauseMs >= 0)
-        settings.serverGapMs = m_pauseMs;
-    return ConfirmLongRun(names, *checker, settings);
+    return ConfirmLongRun(names, *checker, RunSettings());
 }
 
 void TFrmMain::RunGuarded(const std::function<void()>& body)
@@ -294,7 +298,7 @@ std::shared_ptr<RunJournal> TFrmMain::Journal()
 bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalRun> resume, bool detailsOnly, bool inPlace)
 {
     // With a service address the registrar's service answers; without one, the registries do.
-    const QString serviceUrl = ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed();
+    const QString serviceUrl = CheckClient::ConfiguredServiceUrl();
     QString tableWarning;
     std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl, &tableWarning);
     if (!checker) {
@@ -304,9 +308,7 @@ bool TFrmMain::RunChecks(const QList<JournalName>& names, std::optional<JournalR
     if (!tableWarning.isEmpty())
         ui::ShowMessage(tableWarning);
     m_today = QDate::currentDate(); // the lifecycle's day: asking the clock per answer costs more than the answer
-    EngineSettings settings = EngineSettings::FromConfig();
-    if (m_pauseMs >= 0)
-        settings.serverGapMs = m_pauseMs;
+    EngineSettings settings = RunSettings();
     if (detailsOnly)
         settings.AskRegistryFirst(); // DNS may have proved the row taken: a "free" is checked against it
     if (!resume && !inPlace && !detailsOnly && !m_longRunAsked && !ConfirmLongRun(names, *checker, settings))
@@ -395,9 +397,9 @@ void TFrmMain::ShowRunNotes()
 
 void TFrmMain::ShowRunProgress()
 {
-    CheckRun& run = *m_underway->run;
+    const CheckRun& run = *m_underway->run;
     ShowProgress(run.answered(), run.total(), m_lists->model()->listSize(ResultList::Free), m_underway->clock.elapsed(),
-                 m_underway->answeredBefore, m_underway->run->engine().leastMsLeft());
+                 m_underway->answeredBefore, run.engine().leastMsLeft());
 }
 
 void TFrmMain::AskRegistries()
@@ -423,7 +425,6 @@ void TFrmMain::RunFinished()
         if (run.runId())
             m_listRun = run.journalRun();
     }
-    m_recheck = false;
     EndRun();
 }
 
@@ -481,7 +482,7 @@ bool TFrmMain::ConfirmLongRun(const QList<JournalName>& names, const DomainCheck
 void TFrmMain::CheckServerTable()
 {
     // Like a missing dictionary, a missing server table is said at start-up, not at each name.
-    if (!ReadIniString(Main, QStringLiteral("ServiceUrl"), QString()).trimmed().isEmpty())
+    if (!CheckClient::ConfiguredServiceUrl().isEmpty())
         return;
     QString warning;
     if (ServerTable::Default(&warning).size() == 0 || !warning.isEmpty())
@@ -537,8 +538,6 @@ void TFrmMain::ZonesRead()
                          .arg(z.rows.size());
     if (pass->isStopped())
         notes << QCoreApplication::translate("RunControl", "区域文件未读完，未使用");
-    if (!m_underway) // closed while the message was open
-        return;
     m_underway->notes << notes;
     ShowRunNotes();
     ShowRunProgress();

@@ -315,9 +315,7 @@ void TFrmWatch::Reload()
 void TFrmWatch::ShowName(const QString& name)
 {
     Reload();
-    show();
-    raise();
-    activateWindow();
+    ui::BringForward(this);
     if (const int r = m_model->rowOf(name); r >= 0) {
         m_grid->clearSelection();
         m_grid->selectRow(m_proxy->mapFromSource(m_model->index(r, 0)).row());

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "core/run/CheckEngine.h"
+#include "core/sources/CheckClient.h"
 #include "core/settings/IniHelper.h"
 #include "core/watch/WatchList.h"
 #include "core/watch/WatchRound.h"
@@ -53,13 +54,8 @@ TWatchLink::TWatchLink(TFrmMain* main, QAction* menuEntry) : QObject(main), m_ma
     connect(m_files, &QFileSystemWatcher::fileChanged, m_moved, qOverload<>(&QTimer::start));
     // A store that exists is opened now, so that changes other processes make while the
     // window is open are told from the start.
-    if (QFile::exists(WatchList::DefaultPath())) {
-        auto w = std::make_unique<WatchList>(WatchList::DefaultPath());
-        if (w->Open(nullptr)) {
-            m_list = std::move(w);
-            watchStore();
-        }
-    }
+    if (QFile::exists(WatchList::DefaultPath()))
+        openStore(nullptr);
 }
 
 TWatchLink::~TWatchLink()
@@ -69,17 +65,22 @@ TWatchLink::~TWatchLink()
     m_round = nullptr;
 }
 
+bool TWatchLink::openStore(QString* error)
+{
+    auto w = std::make_unique<WatchList>(WatchList::DefaultPath());
+    if (!w->Open(error))
+        return false;
+    m_list = std::move(w);
+    watchStore();
+    return true;
+}
+
 WatchList* TWatchLink::list()
 {
-    if (!m_list) {
-        auto w = std::make_unique<WatchList>(WatchList::DefaultPath());
-        QString error;
-        if (!w->Open(&error)) {
-            ui::ShowMessage(error);
-            return nullptr;
-        }
-        m_list = std::move(w);
-        watchStore();
+    QString error;
+    if (!m_list && !openStore(&error)) {
+        ui::ShowMessage(error);
+        return nullptr;
     }
     return m_list.get();
 }
@@ -183,9 +184,7 @@ void TWatchLink::ShowWindow(const QString& name)
     showUnread();
     if (name.isEmpty()) {
         m_window->Reload();
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
+        ui::BringForward(m_window);
     } else {
         m_window->ShowName(name);
     }
@@ -216,13 +215,10 @@ bool TWatchLink::RunRound(const QStringList& names)
     WatchList* w = list();
     if (!w)
         return false;
-    const QString serviceUrl = ReadIniString(QStringLiteral("Main"), QStringLiteral("ServiceUrl"), QString()).trimmed();
-    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(serviceUrl);
+    std::unique_ptr<DomainChecker> checker = MakeDomainChecker(CheckClient::ConfiguredServiceUrl());
     if (!checker)
         return false;
-    EngineSettings settings = EngineSettings::FromConfig();
-    if (m_main->queryPauseMs() >= 0)
-        settings.serverGapMs = m_main->queryPauseMs();
+    EngineSettings settings = m_main->RunSettings();
     settings.AskRegistryFirst(); // a lifecycle needs the registry's details
     auto* round = new WatchRound(*w, std::move(checker), settings, [] { return QDateTime::currentMSecsSinceEpoch(); }, nullptr, this);
     m_round = round;

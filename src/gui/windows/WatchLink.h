@@ -54,6 +54,8 @@ private:
     void reloadWindow();
     void tell(const WatchChange& c);
     void showUnread();
+    // Opens the store and follows its writes; false (with `error`) when it cannot be opened.
+    bool openStore(QString* error);
     void watchStore();
     DesktopNotifier* notifier();
 
