@@ -2,6 +2,7 @@
 // the first window come noticeably later.
 #include "Bench.h"
 #include "app/Application.h"
+#include "gui/windows/MainFrm.h"
 #include "core/dictionary/SqliteHelper.h"
 #include "core/settings/Language.h"
 #include "support/TestSupport.h"
