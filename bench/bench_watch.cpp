@@ -19,6 +19,11 @@
 #include <vector>
 
 namespace {
+// Twenty domain types that exist (the watch list takes no other), each served here by a
+// local server of its own.
+const char* const Tlds[20] = {"com", "net", "org", "info", "biz", "io", "co", "ai", "app", "xyz",
+                              "top", "cc", "me", "tv", "us", "de", "fr", "nl", "eu", "dev"};
+
 // One round at `now`; the wall time in s.
 double round(WatchList& list, const EngineSettings& s, qint64 now)
 {
@@ -54,7 +59,7 @@ void BenchWatch()
             r.delayMs = 20;
             return r;
         });
-        table.insert(QStringLiteral("tld%1").arg(i), QJsonObject{{QStringLiteral("rdap"), hosts.back()->baseUrl().toString() + QStringLiteral("/")}});
+        table.insert(QLatin1String(Tlds[i]), QJsonObject{{QStringLiteral("rdap"), hosts.back()->baseUrl().toString() + QStringLiteral("/")}});
     }
     writeText(QStringLiteral("tld-servers.json"), QJsonDocument(table).toJson());
     EngineSettings s;
@@ -68,7 +73,7 @@ void BenchWatch()
         list.Open(nullptr);
         QStringList names;
         for (int i = 0; i < count; ++i)
-            names << QStringLiteral("%1%2.tld%3").arg(stem).arg(i).arg(i % 20);
+            names << QStringLiteral("%1%2.%3").arg(stem).arg(i).arg(QLatin1String(Tlds[i % 20]));
         list.Add(names, QStringLiteral("bench"), at);
     };
 
@@ -76,6 +81,8 @@ void BenchWatch()
     WatchList idle(QStringLiteral("idle.db"));
     const qint64 later = QDateTime::currentMSecsSinceEpoch();
     fill(idle, QStringLiteral("idle.db"), QStringLiteral("name"), 10000, later);
+    if (!idle.Find(QStringLiteral("name9999.dev")))
+        qFatal("the idle store holds no names");
     requests = 0;
     Report("watch_round_idle_10k_ms", round(idle, s, later - 1) * 1000, "ms");
     Report("watch_round_idle_10k_requests", requests, "requests");
@@ -87,6 +94,8 @@ void BenchWatch()
     const double wall = round(due, s, now);
     const int perServer = 25 + 3;
     const double limit = (perServer - 1) * 0.1 + perServer * 0.02;
+    if (due.Find(QStringLiteral("due0.com")) == std::nullopt || !due.Find(QStringLiteral("due0.com"))->asked)
+        qFatal("the round of 500 due names asked nothing");
     Report("watch_round_500_vs_limit_ratio", wall / limit, "ratio");
 
     // Two processes on one store, started together: a name the one has claimed, the other
